@@ -1,0 +1,7 @@
+# critterpop_warnings(target): the project's warning set, errors in CI.
+function(critterpop_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  if(CRITTERPOP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

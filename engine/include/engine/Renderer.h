@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+
+#include <cstddef>
+
+namespace engine {
+
+class Texture2D;
+
+/// One corner of a textured quad: design-space position (y up), texture coordinates in 0..1 (v down), colour.
+struct Vertex {
+    Vec2 position;
+    float u = 0.f;
+    float v = 0.f;
+    Color4B color;
+};
+
+/// What a renderer drew in a frame; benchmarks and tests read it.
+struct RenderStats {
+    std::size_t quads = 0;
+    std::size_t drawCalls = 0;
+    std::size_t textureSwitches = 0;
+    std::size_t lines = 0;
+
+    void reset() { *this = RenderStats(); }
+};
+
+/// The one drawing interface nodes talk to. The null backend only counts; the SDL backend draws.
+/// All coordinates are design points (540 x 960 surface, origin bottom left); the backend maps them to pixels.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// Starts a frame: clears to black and resets the stats.
+    virtual void beginFrame() = 0;
+    /// Ends a frame (flushes batches, presents when there is a window).
+    virtual void endFrame() = 0;
+    /// Draws a quad from corners in order bottom-left, bottom-right, top-right, top-left. A null texture fills
+    /// with the vertex colours.
+    virtual void drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend) = 0;
+    /// Draws a polyline through `count` points, `width` points wide.
+    virtual void drawLines(const Vec2* points, std::size_t count, const Color4B& color, float width) = 0;
+    /// Draws square points `size` points wide.
+    virtual void drawPoints(const Vec2* points, std::size_t count, const Color4B& color, float size) = 0;
+    /// Restricts drawing to `worldRect` intersected with the current clip, until the matching `popClip`.
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+
+    const RenderStats& getStats() const { return m_stats; }
+
+protected:
+    RenderStats m_stats;
+};
+
+} // namespace engine
