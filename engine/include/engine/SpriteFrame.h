@@ -15,11 +15,13 @@ namespace engine {
 /// moves the trimmed picture's centre from the original's centre (points, y up).
 class SpriteFrame : public Ref {
 public:
+    /// An autoreleased frame of `texture` (retained). A zero `originalSize` means untrimmed: the trimmed size.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false,
                                const Vec2& offset = Vec2(), const Size& originalSize = Size());
     /// A frame covering the whole texture.
     static SpriteFrame* createWithTexture(Texture2D* texture);
 
+    /// The texture, owned by the frame.
     Texture2D* getTexture() const { return m_texture.get(); }
     const Rect& getRect() const { return m_rect; }
     bool isRotated() const { return m_rotated; }

@@ -20,12 +20,14 @@ public:
     /// A texture over straight-alpha RGBA8 pixels, row 0 at the top; `key` names it in logs and caches.
     static Texture2D* createWithPixels(const std::string& key, int width, int height, std::vector<std::uint8_t> rgba);
 
+    /// Width and height in pixels (file textures are never empty; in-memory ones may be 0 x 0).
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     /// Size in points (one texture pixel is one design point).
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }
     /// The file it was made from, empty for in-memory textures.
     const std::string& getPath() const { return m_path; }
+    /// The name used in logs and caches: the full path of file textures, the key of in-memory ones.
     const std::string& getKey() const { return m_key; }
     /// In-memory pixels (RGBA8, top row first), empty for file textures.
     const std::vector<std::uint8_t>& getPixels() const { return m_pixels; }
@@ -38,7 +40,9 @@ public:
     struct BackendData {
         virtual ~BackendData() = default;
     };
+    /// The backend's data, owned by the texture; null until a backend sets it.
     BackendData* getBackendData() const { return m_backend.get(); }
+    /// Replaces the backend's data (the old data is destroyed).
     void setBackendData(std::unique_ptr<BackendData> data) { m_backend = std::move(data); }
 
 protected:

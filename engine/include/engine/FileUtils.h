@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Finds package files by name and reads and writes whole files. One instance per process, main thread only.
+///
+/// Names are resolved in this order: an absolute path, or a relative path that exists as given, passes through;
+/// otherwise each search path is tried in order (relative search paths are taken inside the package root), then
+/// the package root itself. The shell sets the package root from its command line.
+class FileUtils {
+public:
+    /// The instance, created on first use.
+    static FileUtils* getInstance();
+    /// Deletes the instance (tests only; the game never calls it).
+    static void destroyInstance();
+
+    /// The folder holding the app package; "" means the current directory. Relative search paths live in it.
+    void setPackageRoot(const std::string& dir);
+    /// The folder given to `setPackageRoot`.
+    const std::string& getPackageRoot() const { return m_packageRoot; }
+    /// Replaces the search paths (folders tried in order before the package root).
+    void setSearchPaths(const std::vector<std::string>& paths);
+    /// Appends a search path, or puts it first when `front`.
+    void addSearchPath(const std::string& path, bool front = false);
+    /// The search paths in the order they are tried.
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    /// The path of the file `name`; empty, with the log line `FileUtils: "<name>" not found`, when it is nowhere.
+    std::string fullPathForFilename(const std::string& name) const;
+    /// As `fullPathForFilename` without the log line, for callers that report a miss in their own words.
+    std::string findFullPath(const std::string& name) const;
+    /// True when `name` resolves to an existing regular file (no log line when it does not).
+    bool isFileExist(const std::string& name) const;
+    /// True when `path` is an existing directory.
+    bool isDirectoryExist(const std::string& path) const;
+
+    /// The whole file `name` (resolved as above) as text; empty with a log line when it cannot be read.
+    std::string getStringFromFile(const std::string& name) const;
+    /// The whole file `name` as bytes; empty with a log line when it cannot be read.
+    std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
+
+    /// Sets the folder the game may write to; it is created (with its parents) when missing.
+    void setWritablePath(const std::string& dir);
+    /// The writable folder, always ending in '/'. Until set, "$XDG_DATA_HOME/critterpop/" (or
+    /// "~/.local/share/critterpop/"), created on first call.
+    std::string getWritablePath() const;
+
+    /// Writes `content` to `path` atomically: a temporary file in the same folder, flushed, then renamed over
+    /// `path`, so a crash leaves either the old or the new file. False with a log line on failure.
+    bool writeStringToFile(const std::string& content, const std::string& path) const;
+    /// Same as `writeStringToFile` for bytes.
+    bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& path) const;
+    /// Removes the file at `path`; false when it could not be removed (a missing file is no error).
+    bool removeFile(const std::string& path) const;
+    /// Creates the folder `path` with its parents; true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+    /// Renames `from` to `to` (same file system), replacing `to`.
+    bool renameFile(const std::string& from, const std::string& to) const;
+
+    /// The folder part of `path` with its trailing '/', or "" when it has none.
+    static std::string directoryOf(const std::string& path);
+    /// True when `path` starts at the file-system root.
+    static bool isAbsolutePath(const std::string& path);
+
+private:
+    FileUtils() = default;
+    std::string resolve(const std::string& name) const;
+
+    std::string m_packageRoot;
+    std::vector<std::string> m_searchPaths;
+    mutable std::string m_writablePath;
+};
+
+} // namespace engine

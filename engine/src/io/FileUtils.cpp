@@ -1,0 +1,272 @@
+#include "engine/FileUtils.h"
+
+#include "engine/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+FileUtils* s_instance = nullptr;
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) {
+        return name;
+    }
+    if (dir.back() == '/') {
+        return dir + name;
+    }
+    return dir + "/" + name;
+}
+
+std::string withTrailingSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') {
+        dir += '/';
+    }
+    return dir;
+}
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWhole(const std::string& path, std::string& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    out.clear();
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        out.append(buffer, got);
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool writeAtomically(const char* data, std::size_t size, const std::string& path) {
+    if (path.empty()) {
+        log("FileUtils: cannot write a file without a name");
+        return false;
+    }
+    // The temporary file sits beside the target, so the rename never crosses file systems.
+    std::string tmpl = path + ".tmpXXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        log("FileUtils: cannot create a temporary file for \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data, size);
+    int savedErrno = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    // New files get the usual permissions (mkstemp makes them private to the owner).
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && std::rename(name.data(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(name.data());
+        log("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(savedErrno));
+    }
+    return ok;
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    if (!s_instance) {
+        s_instance = new FileUtils();
+    }
+    return s_instance;
+}
+
+void FileUtils::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void FileUtils::setPackageRoot(const std::string& dir) { m_packageRoot = dir; }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front) {
+        m_searchPaths.insert(m_searchPaths.begin(), path);
+    } else {
+        m_searchPaths.push_back(path);
+    }
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileUtils::resolve(const std::string& name) const {
+    if (name.empty()) {
+        return std::string();
+    }
+    if (isAbsolutePath(name)) {
+        return isRegularFile(name) ? name : std::string();
+    }
+    if (isRegularFile(name)) {
+        return name;
+    }
+    for (const std::string& searchPath : m_searchPaths) {
+        const std::string base = isAbsolutePath(searchPath) ? searchPath : joinPath(m_packageRoot, searchPath);
+        const std::string candidate = joinPath(base, name);
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    if (!m_packageRoot.empty()) {
+        const std::string candidate = joinPath(m_packageRoot, name);
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    return std::string();
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    std::string path = resolve(name);
+    if (path.empty()) {
+        log("FileUtils: \"%s\" not found", name.c_str());
+    }
+    return path;
+}
+
+std::string FileUtils::findFullPath(const std::string& name) const { return resolve(name); }
+
+bool FileUtils::isFileExist(const std::string& name) const { return !resolve(name).empty(); }
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    std::string content;
+    if (!path.empty() && !readWhole(path, content)) {
+        log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+        content.clear();
+    }
+    return content;
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    const std::string text = getStringFromFile(name);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    m_writablePath = withTrailingSlash(dir);
+    if (!m_writablePath.empty() && !createDirectory(m_writablePath)) {
+        log("FileUtils: cannot create the writable folder \"%s\"", m_writablePath.c_str());
+    }
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (m_writablePath.empty()) {
+        std::string base;
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg == '/') {
+            base = xdg;
+        } else if (home && *home) {
+            base = joinPath(home, ".local/share");
+        } else {
+            base = ".";
+        }
+        m_writablePath = joinPath(base, "critterpop/");
+        if (!createDirectory(m_writablePath)) {
+            log("FileUtils: cannot create the writable folder \"%s\"", m_writablePath.c_str());
+        }
+    }
+    return m_writablePath;
+}
+
+bool FileUtils::writeStringToFile(const std::string& content, const std::string& path) const {
+    return writeAtomically(content.data(), content.size(), path);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& path) const {
+    return writeAtomically(reinterpret_cast<const char*>(data.data()), data.size(), path);
+}
+
+bool FileUtils::removeFile(const std::string& path) const {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    log("FileUtils: cannot remove \"%s\": %s", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) {
+        return false;
+    }
+    // Create each missing parent in turn, like `mkdir -p`.
+    std::string partial;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty() || isDirectoryExist(partial)) {
+            continue;
+        }
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return isDirectoryExist(path);
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        log("FileUtils: cannot rename \"%s\" to \"%s\": %s", from.c_str(), to.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
