@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -52,10 +53,26 @@ private:
     struct Timer;
     ActionManager* m_actionManager = nullptr;
     float m_timeScale = 1.f;
-    std::vector<std::unique_ptr<UpdateEntry>> m_updates;
-    std::vector<std::unique_ptr<Timer>> m_timers;
+    std::vector<std::unique_ptr<UpdateEntry>> m_updates; // sorted by (priority, order)
+    std::vector<std::unique_ptr<Timer>> m_timers;        // in order of scheduling
     bool m_updating = false;
     void purgeRemoved();
+
+    // Entries made during update() wait here until the frame's walk is over.
+    std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates;
+    std::vector<std::unique_ptr<Timer>> m_pendingTimers;
+    std::unordered_set<const Node*> m_pausedTargets;
+    // Live entries per target, so that unscheduling a node that never scheduled anything costs one lookup.
+    std::unordered_map<const Node*, unsigned> m_entryCount;
+    unsigned long m_nextOrder = 0;
+    bool m_hasRemoved = false;
+
+    UpdateEntry* findUpdate(const Node* target) const;
+    Timer* findTimer(const std::string& key, const Node* target) const;
+    void markRemoved(UpdateEntry* entry);
+    void markRemoved(Timer* timer);
+    void insertUpdate(std::unique_ptr<UpdateEntry> entry);
+    void tickTimer(Timer& timer, float dt);
 };
 
 } // namespace engine

@@ -1,0 +1,3 @@
+list(APPEND ENGINE_SOURCES
+  backend/null/NullRenderer.cpp
+)

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/KeyCode.h"
+#include "engine/RefPtr.h"
+#include "engine/Touch.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class ActionManager;
+class KeypadDelegate;
+class NullRenderer;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+/// How the design surface is fitted to the frame (window or device screen).
+enum class ResolutionPolicy {
+    /// The whole design area is shown, scaled uniformly as large as fits and centred; the rest is letter-boxed.
+    ShowAll,
+};
+
+/// The one director: owns the scheduler, the action manager, the touch dispatcher and the running scene, and
+/// runs frames. Created on first use; `destroyInstance()` exists for tests.
+///
+/// A frame (`mainLoop(dt)`) does, in order: (1) dispatch the queued touch and key events, (2) tick the scheduler
+/// (actions first, then per-frame updates, then timers), unless paused, (3) draw the running scene between the
+/// renderer's beginFrame/endFrame, (4) apply a pending scene change and drain the autorelease pool.
+class Director {
+public:
+    /// The director, created on first call. Main thread only.
+    static Director* getInstance();
+    /// True when the director exists (does not create it).
+    static bool hasInstance();
+    /// Ends the running scene, stops every action and timer, drains the autorelease pool and deletes the
+    /// director. For tests and shell shutdown; the game never calls it.
+    static void destroyInstance();
+
+    // ---- screen ----------------------------------------------------------------------------------------------
+    /// The logical surface the game lays out on (540 x 960 by default) and how it is fitted to the frame.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ShowAll);
+    const Size& getDesignResolutionSize() const { return m_designSize; }
+    /// The frame in pixels (the window's drawable size); the shell calls this on start and on every resize.
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return m_frameSize; }
+    /// The design size in points (what scenes and layers cover).
+    const Size& getWinSize() const { return m_designSize; }
+    /// The part of the design surface that can be seen, in design points (all of it under show-all).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    /// Frame pixels per design point.
+    float getFrameScale() const { return m_scale; }
+    /// Where the design area lies in the frame, in frame pixels with the origin at the top left (y down); the
+    /// letter-box bars are outside it.
+    const Rect& getViewport() const { return m_viewport; }
+    /// A frame pixel (y down from the top left) to a design point (y up). Points in the bars map outside the
+    /// design area.
+    Vec2 convertToDesign(const Vec2& framePixel) const;
+    /// A design point (y up) to a frame pixel (y down from the top left).
+    Vec2 convertToFrame(const Vec2& designPoint) const;
+
+    // ---- time ------------------------------------------------------------------------------------------------
+    /// Seconds per frame the shell should aim for (default 1/60).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return m_animationInterval; }
+    /// The dt of the frame being run (or the last one), in seconds.
+    float getDeltaTime() const { return m_deltaTime; }
+    /// Frames run by `mainLoop` so far.
+    std::uint64_t getTotalFrames() const { return m_totalFrames; }
+
+    // ---- scenes ----------------------------------------------------------------------------------------------
+    /// Shows the first scene; it enters at once (onEnter, onEnterTransitionDidFinish). Later calls act like
+    /// `replaceScene`. The director retains the scene.
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the end of the current frame (step 4). A `TransitionScene` shows the
+    /// change; a plain scene replaces at once (the old one exits and is cleaned up, the new one enters and its
+    /// transition-finished hook fires straight away). Null is ignored with a log line.
+    void replaceScene(Scene* scene);
+    /// Puts `scene` on top of the running one, which stays alive but leaves the screen.
+    void pushScene(Scene* scene);
+    /// Goes back to the scene under the running one; with none left, ends the director.
+    void popScene();
+    /// The scene on screen (a transition while one runs), or null.
+    Scene* getRunningScene() const;
+    /// The scene waiting for step 4 of this frame, or null.
+    Scene* getNextScene() const;
+
+    /// Stops the scheduler (no actions, updates or timers); frames still draw and input still arrives.
+    void pause();
+    /// Lets the scheduler tick again from the next frame.
+    void resume();
+    bool isPaused() const { return m_paused; }
+
+    /// Runs one frame of `dt` seconds (see the class comment). Called by the shell; never from inside a frame.
+    void mainLoop(float dt);
+    /// Ends the running scene at the end of this frame; `isEnded()` then tells the shell to quit.
+    void end();
+    bool isEnded() const { return m_ended; }
+
+    // ---- services --------------------------------------------------------------------------------------------
+    /// The frame's scheduler, action manager and touch dispatcher; owned by the director, never null.
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    ActionManager* getActionManager() const { return m_actionManager.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher.get(); }
+    /// The renderer frames draw with (not owned; null restores the built-in null renderer). Set by the shell.
+    void setRenderer(Renderer* renderer);
+    Renderer* getRenderer() const { return m_renderer; }
+
+    // ---- input -----------------------------------------------------------------------------------------------
+    /// Queues a touch event in design points (y up); it is dispatched at step 1 of the next frame. Consecutive
+    /// events of the same phase for different ids are delivered together.
+    void pushTouchEvent(TouchPhase phase, int id, const Vec2& designPoint);
+    /// Queues a key press, dispatched at step 1 of the next frame after the touches queued before it.
+    void pushKeyEvent(KeyCode key);
+    /// Registers `delegate` (not owned) for the back/menu keys; it must remove itself before it is destroyed.
+    void addKeypadDelegate(KeypadDelegate* delegate);
+    /// Safe while keys are being dispatched: a removed delegate gets no further keys.
+    void removeKeypadDelegate(KeypadDelegate* delegate);
+    /// True when `delegate` is registered for keys (and not removed).
+    bool isKeypadDelegate(const KeypadDelegate* delegate) const;
+    /// Delivers a key to the delegates right now (the queue calls this at step 1).
+    void dispatchKey(KeyCode key);
+
+private:
+    Director();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    struct InputEvent {
+        bool isKey = false;
+        KeyCode key = KeyCode::Back;
+        TouchPhase phase = TouchPhase::Began;
+        int id = 0;
+        Vec2 location;
+    };
+
+    void updateViewport();
+    void dispatchInput();
+    void applyNextScene();
+    void shutdownScenes();
+
+    Size m_designSize{540.f, 960.f};
+    Size m_frameSize{540.f, 960.f};
+    ResolutionPolicy m_policy = ResolutionPolicy::ShowAll;
+    float m_scale = 1.f;
+    Rect m_viewport{0.f, 0.f, 540.f, 960.f};
+    double m_animationInterval = 1.0 / 60.0;
+    float m_deltaTime = 0.f;
+    std::uint64_t m_totalFrames = 0;
+    bool m_paused = false;
+    bool m_ended = false;
+    bool m_endRequested = false;
+    bool m_inFrame = false;
+
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<TouchDispatcher> m_touchDispatcher;
+    std::unique_ptr<NullRenderer> m_nullRenderer;
+    Renderer* m_renderer = nullptr;
+
+    RefPtr<Scene> m_runningScene;
+    RefPtr<Scene> m_nextScene;
+    std::vector<RefPtr<Scene>> m_sceneStack; // scenes under the running one (pushScene)
+    bool m_nextIsPush = false;
+
+    std::vector<InputEvent> m_inputQueue;
+    struct KeypadEntry {
+        KeypadDelegate* delegate;
+        bool removed;
+    };
+    std::vector<KeypadEntry> m_keypadDelegates;
+    int m_dispatchingKeys = 0;
+};
+
+} // namespace engine

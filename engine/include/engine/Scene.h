@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Node.h"
+
+namespace engine {
+
+/// The root of a screen. Its content size is the director's design size; it is placed by its bottom-left
+/// corner at the origin. Run it with `Director::runWithScene` or `replaceScene`.
+class Scene : public Node {
+public:
+    /// A new autoreleased scene covering the design screen, or null.
+    static Scene* create();
+    /// Sizes the scene to the design screen. Subclasses call the base first.
+    bool init() override;
+
+protected:
+    Scene();
+    ~Scene() override;
+};
+
+} // namespace engine

@@ -1,0 +1,467 @@
+#include "engine/Director.h"
+
+#include "engine/ActionManager.h"
+#include "engine/AutoreleasePool.h"
+#include "engine/KeyCode.h"
+#include "engine/Log.h"
+#include "engine/NullRenderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/TransitionScene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+Director* s_instance = nullptr;
+
+// Objects released while draining may autorelease others; a handful of rounds empties any real chain.
+void drainCompletely()
+{
+    AutoreleasePool& pool = AutoreleasePool::current();
+    for (int round = 0; round < 64 && pool.size() > 0; ++round) {
+        pool.drain();
+    }
+}
+
+} // namespace
+
+Director* Director::getInstance()
+{
+    if (!s_instance) {
+        s_instance = new Director();
+    }
+    return s_instance;
+}
+
+bool Director::hasInstance()
+{
+    return s_instance != nullptr;
+}
+
+void Director::destroyInstance()
+{
+    if (!s_instance) {
+        return;
+    }
+    Director* director = s_instance;
+    director->shutdownScenes();
+    // Anything released while the members go away must not call back into a half-destroyed director.
+    s_instance = nullptr;
+    delete director;
+}
+
+Director::Director()
+    : m_actionManager(std::make_unique<ActionManager>()),
+      m_scheduler(std::make_unique<Scheduler>()),
+      m_touchDispatcher(std::make_unique<TouchDispatcher>()),
+      m_nullRenderer(std::make_unique<NullRenderer>())
+{
+    m_scheduler->setActionManager(m_actionManager.get());
+    m_renderer = m_nullRenderer.get();
+    updateViewport();
+}
+
+Director::~Director() = default;
+
+void Director::shutdownScenes()
+{
+    RefPtr<Scene> running = std::move(m_runningScene);
+    m_runningScene = nullptr;
+    m_nextScene = nullptr;
+    if (running) {
+        if (running->isRunning()) {
+            running->onExitTransitionDidStart();
+            running->onExit();
+        }
+        running->cleanup();
+    }
+    running = nullptr;
+    for (RefPtr<Scene>& scene : m_sceneStack) {
+        scene->cleanup();
+    }
+    m_sceneStack.clear();
+    m_actionManager->removeAllActions();
+    m_inputQueue.clear();
+    m_keypadDelegates.clear();
+    m_touchDispatcher->removeAllDelegates();
+    drainCompletely();
+}
+
+// ---- screen ----------------------------------------------------------------------------------------------------
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
+{
+    if (!(width > 0.f) || !(height > 0.f)) {
+        log("Director::setDesignResolutionSize: invalid size %gx%g ignored", static_cast<double>(width),
+            static_cast<double>(height));
+        return;
+    }
+    m_designSize = Size(width, height);
+    m_policy = policy;
+    m_nullRenderer->setSurface(Rect(0.f, 0.f, width, height));
+    updateViewport();
+}
+
+void Director::setFrameSize(float width, float height)
+{
+    if (!(width > 0.f) || !(height > 0.f)) {
+        // A minimised window reports 0 x 0; keep the last good frame so conversions stay finite.
+        return;
+    }
+    m_frameSize = Size(width, height);
+    updateViewport();
+}
+
+void Director::updateViewport()
+{
+    switch (m_policy) {
+    case ResolutionPolicy::ShowAll:
+    default: {
+        const float scale = std::min(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
+        m_scale = scale;
+        const float w = m_designSize.width * scale;
+        const float h = m_designSize.height * scale;
+        m_viewport = Rect((m_frameSize.width - w) * 0.5f, (m_frameSize.height - h) * 0.5f, w, h);
+        break;
+    }
+    }
+}
+
+Size Director::getVisibleSize() const
+{
+    return m_designSize;
+}
+
+Vec2 Director::getVisibleOrigin() const
+{
+    return Vec2::ZERO;
+}
+
+Vec2 Director::convertToDesign(const Vec2& framePixel) const
+{
+    const float x = (framePixel.x - m_viewport.origin.x) / m_scale;
+    const float yDown = (framePixel.y - m_viewport.origin.y) / m_scale;
+    return Vec2(x, m_designSize.height - yDown);
+}
+
+Vec2 Director::convertToFrame(const Vec2& designPoint) const
+{
+    return Vec2(m_viewport.origin.x + designPoint.x * m_scale,
+                m_viewport.origin.y + (m_designSize.height - designPoint.y) * m_scale);
+}
+
+// ---- time ------------------------------------------------------------------------------------------------------
+
+void Director::setAnimationInterval(double seconds)
+{
+    if (!(seconds > 0.0)) {
+        log("Director::setAnimationInterval: invalid interval %g ignored", seconds);
+        return;
+    }
+    m_animationInterval = seconds;
+}
+
+// ---- scenes ----------------------------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director::runWithScene: null scene");
+        return;
+    }
+    if (m_runningScene || m_inFrame) {
+        replaceScene(scene);
+        return;
+    }
+    m_ended = false;
+    m_endRequested = false;
+    m_nextScene = scene;
+    m_nextIsPush = false;
+    applyNextScene();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director::replaceScene: null scene");
+        return;
+    }
+    if (!m_runningScene && !m_inFrame) {
+        runWithScene(scene);
+        return;
+    }
+    m_nextScene = scene;
+    m_nextIsPush = false;
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director::pushScene: null scene");
+        return;
+    }
+    if (!m_runningScene && !m_inFrame) {
+        runWithScene(scene);
+        return;
+    }
+    m_nextScene = scene;
+    m_nextIsPush = true;
+}
+
+void Director::popScene()
+{
+    if (m_sceneStack.empty()) {
+        end();
+        return;
+    }
+    m_nextScene = m_sceneStack.back();
+    m_sceneStack.pop_back();
+    m_nextIsPush = false;
+}
+
+Scene* Director::getRunningScene() const
+{
+    return m_runningScene.get();
+}
+
+Scene* Director::getNextScene() const
+{
+    return m_nextScene.get();
+}
+
+void Director::applyNextScene()
+{
+    RefPtr<Scene> next = std::move(m_nextScene);
+    m_nextScene = nullptr;
+    const bool push = m_nextIsPush;
+    m_nextIsPush = false;
+    if (!next) {
+        return;
+    }
+    RefPtr<Scene> old = m_runningScene;
+
+    // A transition on screen is snapped to its end first: its old scene exits and its new scene becomes the
+    // running one. When that new scene is what was asked for, this is simply the transition finishing.
+    if (auto* transition = dynamic_cast<TransitionScene*>(old.get())) {
+        RefPtr<Scene> in = transition->getInScene();
+        transition->m_finished = true;
+        transition->onExit();
+        transition->cleanup();
+        m_runningScene = in;
+        old = in;
+        if (next == in) {
+            return;
+        }
+    }
+
+    if (auto* transition = dynamic_cast<TransitionScene*>(next.get())) {
+        if (transition->getInScene() == old.get()) {
+            log("Director::replaceScene: a transition to the running scene is ignored");
+            return;
+        }
+        transition->m_outScene = old;
+        transition->m_cleanupOutScene = !push;
+        if (push && old) {
+            m_sceneStack.push_back(old);
+        }
+        m_runningScene = next;
+        next->onEnter();
+        return;
+    }
+
+    if (old && old != next) {
+        if (old->isRunning()) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+        }
+        if (push) {
+            m_sceneStack.push_back(old);
+        } else {
+            old->cleanup();
+        }
+    }
+    m_runningScene = next;
+    if (!next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::pause()
+{
+    m_paused = true;
+}
+
+void Director::resume()
+{
+    m_paused = false;
+}
+
+void Director::end()
+{
+    m_endRequested = true;
+}
+
+void Director::mainLoop(float dt)
+{
+    if (m_inFrame) {
+        log("Director::mainLoop: called from inside a frame; ignored");
+        return;
+    }
+    if (!(dt >= 0.f)) {
+        dt = 0.f;
+    }
+    m_inFrame = true;
+    m_deltaTime = dt;
+
+    dispatchInput();
+    if (!m_paused) {
+        m_scheduler->update(dt);
+    }
+    if (m_renderer) {
+        m_renderer->beginFrame();
+        if (m_runningScene) {
+            m_runningScene->visit(*m_renderer, AffineTransform::IDENTITY);
+        }
+        m_renderer->endFrame();
+    }
+    // A zero-length transition asks for its new scene while being applied; take that in the same frame.
+    for (int round = 0; round < 4 && m_nextScene; ++round) {
+        applyNextScene();
+    }
+    if (m_endRequested && !m_ended) {
+        RefPtr<Scene> running = std::move(m_runningScene);
+        m_runningScene = nullptr;
+        if (running) {
+            if (running->isRunning()) {
+                running->onExitTransitionDidStart();
+                running->onExit();
+            }
+            running->cleanup();
+        }
+        for (RefPtr<Scene>& scene : m_sceneStack) {
+            scene->cleanup();
+        }
+        m_sceneStack.clear();
+        m_ended = true;
+    }
+    AutoreleasePool::current().drain();
+    ++m_totalFrames;
+    m_inFrame = false;
+}
+
+// ---- services --------------------------------------------------------------------------------------------------
+
+void Director::setRenderer(Renderer* renderer)
+{
+    m_renderer = renderer ? renderer : m_nullRenderer.get();
+}
+
+// ---- input -----------------------------------------------------------------------------------------------------
+
+void Director::pushTouchEvent(TouchPhase phase, int id, const Vec2& designPoint)
+{
+    InputEvent event;
+    event.phase = phase;
+    event.id = id;
+    event.location = designPoint;
+    m_inputQueue.push_back(event);
+}
+
+void Director::pushKeyEvent(KeyCode key)
+{
+    InputEvent event;
+    event.isKey = true;
+    event.key = key;
+    m_inputQueue.push_back(event);
+}
+
+void Director::dispatchInput()
+{
+    if (m_inputQueue.empty()) {
+        return;
+    }
+    // Handlers may queue more input (tests do); that waits for the next frame.
+    std::vector<InputEvent> events;
+    events.swap(m_inputQueue);
+    std::vector<TouchDispatcher::TouchPoint> batch;
+    TouchPhase batchPhase = TouchPhase::Began;
+    auto flush = [&] {
+        if (!batch.empty()) {
+            m_touchDispatcher->handleTouches(batchPhase, batch);
+            batch.clear();
+        }
+    };
+    for (const InputEvent& event : events) {
+        if (event.isKey) {
+            flush();
+            dispatchKey(event.key);
+            continue;
+        }
+        const bool sameId = std::any_of(batch.begin(), batch.end(),
+                                        [&](const TouchDispatcher::TouchPoint& p) { return p.id == event.id; });
+        if (!batch.empty() && (event.phase != batchPhase || sameId)) {
+            flush();
+        }
+        batchPhase = event.phase;
+        batch.push_back({event.id, event.location});
+    }
+    flush();
+}
+
+void Director::addKeypadDelegate(KeypadDelegate* delegate)
+{
+    if (!delegate || isKeypadDelegate(delegate)) {
+        return;
+    }
+    m_keypadDelegates.push_back({delegate, false});
+}
+
+void Director::removeKeypadDelegate(KeypadDelegate* delegate)
+{
+    for (KeypadEntry& entry : m_keypadDelegates) {
+        if (entry.delegate == delegate) {
+            entry.removed = true;
+        }
+    }
+    if (m_dispatchingKeys == 0) {
+        m_keypadDelegates.erase(std::remove_if(m_keypadDelegates.begin(), m_keypadDelegates.end(),
+                                               [](const KeypadEntry& e) { return e.removed; }),
+                                m_keypadDelegates.end());
+    }
+}
+
+bool Director::isKeypadDelegate(const KeypadDelegate* delegate) const
+{
+    return std::any_of(m_keypadDelegates.begin(), m_keypadDelegates.end(),
+                       [&](const KeypadEntry& e) { return e.delegate == delegate && !e.removed; });
+}
+
+void Director::dispatchKey(KeyCode key)
+{
+    ++m_dispatchingKeys;
+    // Delegates added by a handler wait for the next key: only the ones present now are asked.
+    const std::size_t count = m_keypadDelegates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_keypadDelegates[i].removed) {
+            continue;
+        }
+        KeypadDelegate* delegate = m_keypadDelegates[i].delegate;
+        if (key == KeyCode::Back) {
+            delegate->onKeyBack();
+        } else {
+            delegate->onKeyMenu();
+        }
+    }
+    if (--m_dispatchingKeys == 0) {
+        m_keypadDelegates.erase(std::remove_if(m_keypadDelegates.begin(), m_keypadDelegates.end(),
+                                               [](const KeypadEntry& e) { return e.removed; }),
+                                m_keypadDelegates.end());
+    }
+}
+
+} // namespace engine
