@@ -28,8 +28,11 @@ public:
     /// The reverse action, autoreleased, or null when there is none.
     virtual Action* reverse() const;
 
+    /// The node the action is running on, or null when it is not running (not owned).
     Node* getTarget() const { return m_target; }
+    /// The node the action last started on; kept after `stop` so the manager can still find its entry.
     Node* getOriginalTarget() const { return m_originalTarget; }
+    /// The tag used by `Node::getActionByTag` / `stopActionByTag`; `kActionTagInvalid` when unset.
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -39,12 +42,17 @@ protected:
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = kActionTagInvalid;
+    /// Changes at every start and stop. Containers compare it around a child's update: a call-back may stop (or
+    /// even restart) the container, and then it must not touch its children any further.
+    unsigned m_runId = 0;
 };
 
 /// An action with a known duration in seconds (instant actions have 0).
 class FiniteTimeAction : public Action {
 public:
+    /// Seconds from start to end; 0 for instant actions.
     float getDuration() const { return m_duration; }
+    /// Changes the duration; only before the action starts.
     void setDuration(float seconds) { m_duration = seconds; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override;
@@ -56,24 +64,35 @@ protected:
 /// An action spread over its duration: `step` accumulates elapsed time and calls `update(elapsed / duration)`.
 /// The first step after start applies no time (progress 0) so the action starts from the state at start; time
 /// beyond the duration carries into the next action of a sequence.
+///
+/// A duration of 0 completes on the first step (with progress 1). Time within a few microseconds of the end (a
+/// little more for very long actions) counts as the end, so whole frames that add up to the duration in exact
+/// arithmetic finish the action on that frame despite float frame times.
 class ActionInterval : public FiniteTimeAction {
 public:
+    /// Second construction step; a negative duration counts as 0. Always true.
     bool initWithDuration(float seconds);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    float getElapsed() const { return m_elapsed; }
+    /// Seconds counted since start (0 until the second step).
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override;
 
 protected:
-    float m_elapsed = 0.f;
+    /// Progress 0..1 from the elapsed time (1 once the end is reached).
+    float progress() const;
+
+    double m_elapsed = 0.0; // double: a long action summed from float frame times stays on its frame
     bool m_firstTick = true;
 };
 
 /// An action that happens at once, on its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
+    void startWithTarget(Node* target) override;
+    /// Performs the action (through `update(1)`) and marks it done.
     void step(float dt) override;
     bool isDone() const override;
     ActionInstant* clone() const override = 0;
