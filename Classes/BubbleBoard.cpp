@@ -1,0 +1,254 @@
+#include "BubbleBoard.h"
+
+#include "Base64.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <tinyxml.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const kStoryNames[] = {"Forest", "Desert", "Icemount", "Swamp", "Ocean", "Volcano"};
+
+// Row and column offsets of the six neighbours, by parity of the row: [even/odd][slot] for the landing order.
+// The `getAroundBubble` order of an odd row swaps the two slots below the cell.
+const int kLandingOffsets[2][6][2] = {
+    {{0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, -1}, {-1, 0}},
+    {{0, -1}, {1, 1}, {1, 0}, {0, 1}, {-1, 1}, {-1, 0}},
+};
+const int kAroundOffsetsOdd[6][2] = {{0, -1}, {1, 1}, {1, 0}, {0, 1}, {-1, 0}, {-1, 1}};
+
+} // namespace
+
+BubbleBoard::BubbleBoard() : m_dMinCol(-1), m_dMaxCol(-1), m_fOffsetY(0.0f) {}
+
+engine::Vec2 BubbleBoard::calcCircleCenter(int row, int col) const
+{
+    // Evaluated in this exact order and in float, so every part of the game agrees to the last bit.
+    const float fCol = static_cast<float>(col);
+    const float fRow = static_cast<float>(row);
+    const float x = (55.0f * fCol + 32.0f) + ((row % 2 == 0) ? 27.5f : 55.0f) + 1.5f * fCol;
+    const float y = (48.01f * fRow + 627.5f) + m_fOffsetY + 1.5f * fRow;
+    return engine::Vec2(x, y);
+}
+
+bool BubbleBoard::getNeighbour(int row, int col, int slot, NeighbourOrder order, int& outRow, int& outCol)
+{
+    if (slot < 0 || slot > 5) return false;
+    const bool odd = (row % 2) != 0;
+    const int* d = (odd && order == NEIGHBOUR_AROUND) ? kAroundOffsetsOdd[slot] : kLandingOffsets[odd ? 1 : 0][slot];
+    outRow = row + d[0];
+    outCol = col + d[1];
+    return isInGrid(outRow, outCol);
+}
+
+void BubbleBoard::getAroundBubble(int row, int col)
+{
+    for (tagBubble& slot : m_arrAroundBubble) {
+        slot.row = -1;
+        slot.col = -1;
+        slot.flags.clear();
+    }
+    for (int i = 0; i < 6; ++i) {
+        int r = 0;
+        int c = 0;
+        if (!getNeighbour(row, col, i, NEIGHBOUR_AROUND, r, c)) continue;
+        if (!m_arrBubble[r][c].isOccupied()) continue;
+        m_arrAroundBubble[i].row = r;
+        m_arrAroundBubble[i].col = c;
+        m_arrAroundBubble[i].flags = m_arrBubble[r][c].flags;
+    }
+}
+
+bool BubbleBoard::isFileExist(const char* name)
+{
+    if (!name) return false;
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
+    FILE* fp = std::fopen(path.c_str(), "r");
+    if (!fp) return false;
+    std::fclose(fp);
+    return true;
+}
+
+void BubbleBoard::copyData(const char* folder, const char* name)
+{
+    if (!folder || !name || isFileExist(name)) return;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The package root plays the part of the app's asset folder; package names carry no leading slash.
+    std::string packageName = std::string(folder) + name;
+    while (!packageName.empty() && packageName[0] == '/') packageName.erase(0, 1);
+    if (!files->isFileExist(packageName)) return;
+    const std::vector<uint8_t> raw = files->getDataFromFile(packageName);
+    if (raw.empty()) return;
+    const std::vector<uint8_t> decoded = base64Decode(std::string(raw.begin(), raw.end()));
+    files->writeDataToFile(decoded, files->getWritablePath() + name);
+}
+
+int BubbleBoard::readInt(const char* text)
+{
+    if (!text) return 0;
+    const char* p = text;
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '+' || *p == '-') {
+        if (!std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
+    } else if (!std::isdigit(static_cast<unsigned char>(*p))) {
+        return 0;
+    }
+    errno = 0;
+    const long v = std::strtol(p, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+namespace {
+
+int elementInt(const TiXmlElement* e)
+{
+    return e ? BubbleBoard::readInt(e->GetText()) : 0;
+}
+
+} // namespace
+
+void BubbleBoard::InitLevelData(const char* path)
+{
+    if (!path) return;
+    TiXmlDocument doc;
+    doc.LoadFile(path);
+    engine::log("fileName = %s", path);
+    const TiXmlElement* root = doc.FirstChildElement();
+    if (!root) {
+        engine::log("RootElement is null");
+        return;
+    }
+
+    const TiXmlNode* firstEntry = root->FirstChild();
+    const TiXmlElement* minCol = root->FirstChildElement("MinCol");
+    if (minCol) {
+        m_dMinCol = elementInt(minCol);
+        if (m_dMinCol < 0 || m_dMinCol >= MAX_ROW) {
+            engine::log("MinCol %d out of range, ignored", m_dMinCol);
+            m_dMinCol = -1;
+        }
+        const TiXmlElement* maxCol = minCol->NextSiblingElement("MaxCol");
+        if (maxCol) {
+            const int value = elementInt(maxCol);
+            if (value < 0 || value > MAX_LEVEL_ROW) {
+                // The ceiling row must fit in the grid: such a file has no usable top row.
+                engine::log("MaxCol %d out of range, ignored", value);
+            } else {
+                m_dMaxCol = value;
+                firstEntry = maxCol->NextSibling();
+            }
+        }
+    }
+
+    for (const TiXmlNode* node = firstEntry; node; node = node->NextSibling()) {
+        const TiXmlElement* entry = node->ToElement();
+        if (!entry || entry->ValueStr() != "SpriteNode") continue;
+        const TiXmlElement* rowElem = entry->FirstChildElement();
+        const TiXmlElement* colElem = rowElem ? rowElem->NextSiblingElement() : nullptr;
+        const TiXmlElement* flagsElem = colElem ? colElem->NextSiblingElement() : nullptr;
+        const int row = elementInt(rowElem);
+        const int col = elementInt(colElem);
+        if (!isInGrid(row, col)) {
+            engine::log("SpriteNode (%d, %d) out of range, skipped", row, col);
+            continue;
+        }
+        if (!flagsElem) continue;
+        for (const TiXmlElement* flag = flagsElem->FirstChildElement("Flag"); flag;
+             flag = flag->NextSiblingElement("Flag")) {
+            const int value = elementInt(flag);
+            m_arrBubble[row][col].flags.push_back(value);
+            initBufData(row, col, value);
+        }
+    }
+}
+
+void BubbleBoard::initBufData(int row, int col, int value)
+{
+    switch (value) {
+    case BUBBLE_POISON: {
+        tagPoisonBall rec;
+        rec.row = row;
+        rec.col = col;
+        m_vecPoison.push_back(rec);
+        break;
+    }
+    case BUBBLE_BOMB: {
+        tagBomb rec;
+        rec.row = row;
+        rec.col = col;
+        m_vecBomb.push_back(rec);
+        break;
+    }
+    case BUBBLE_SWIRL: {
+        tagSwirl rec;
+        rec.row = row;
+        rec.col = col;
+        m_vecSwirl.push_back(rec);
+        break;
+    }
+    case BUBBLE_COBWEB: {
+        tagCobWeb rec;
+        rec.row = row;
+        rec.col = col;
+        m_vecComWeb.push_back(rec);
+        engine::log("m_vecComWeb size = %d", static_cast<int>(m_vecComWeb.size()));
+        break;
+    }
+    case BUBBLE_FROZEN_BALL: {
+        tagFrozen rec;
+        rec.row = row;
+        rec.col = col;
+        m_vecFrozen.push_back(rec);
+        engine::log("m_vecFrozen size = %d", static_cast<int>(m_vecFrozen.size()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+const char* BubbleBoard::storyName(int story)
+{
+    if (story < 1 || story > 6) return nullptr;
+    return kStoryNames[story - 1];
+}
+
+void BubbleBoard::loadLevel(int story, int level)
+{
+    const char* name = storyName(story);
+    if (!name) {
+        engine::log("story %d does not exist", story);
+        engine::log("file not exist");
+        return;
+    }
+    char fileName[64];
+    std::snprintf(fileName, sizeof(fileName), "%s_%d.xml", name, level);
+    char folder[64];
+    std::snprintf(folder, sizeof(folder), "/%s/%s/", "LevelData", name);
+    const std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + fileName;
+    engine::log("fullpath = %s", fullPath.c_str());
+
+    copyData(folder, fileName);
+
+    FILE* fp = std::fopen(fullPath.c_str(), "r");
+    if (!fp) {
+        engine::log("file not exist");
+        return;
+    }
+    std::fclose(fp);
+    InitLevelData(fullPath.c_str());
+
+    if (m_dMaxCol != -1) {
+        for (int col = 0; col < MAX_COL; ++col) m_arrBubble[m_dMaxCol + 1][col].flags.push_back(BUBBLE_CEILING);
+    }
+}

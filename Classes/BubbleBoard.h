@@ -1,0 +1,66 @@
+#pragma once
+
+#include "BubbleDefine.h"
+
+#include "engine/Geometry.h"
+
+#include <string>
+#include <vector>
+
+// The board of one level: the grid of cells, its scroll, the special-bubble records and the level file that fills
+// them. The level scene inherits it, so every search over the board sees the same members.
+class BubbleBoard {
+public:
+    // The two neighbour orders: landing (the landing step and the swirl's free cells) and `getAroundBubble`.
+    // They differ only for odd rows, in the two slots below the cell.
+    enum NeighbourOrder { NEIGHBOUR_LANDING, NEIGHBOUR_AROUND };
+
+    BubbleBoard();
+    virtual ~BubbleBoard() = default;
+
+    // Centre of a cell in scene points, scroll included. Pure: any row and column give a point.
+    engine::Vec2 calcCircleCenter(int row, int col) const;
+
+    // Neighbour `slot` (0 to 5) of (row, col) in the given order; false when it lies outside the grid.
+    static bool getNeighbour(int row, int col, int slot, NeighbourOrder order, int& outRow, int& outCol);
+
+    static bool isInGrid(int row, int col) { return row >= 0 && row < MAX_ROW && col >= 0 && col < MAX_COL; }
+
+    // Fills `m_arrAroundBubble` with copies of the occupied neighbours of (row, col).
+    void getAroundBubble(int row, int col);
+
+    // True when `name` can be opened for reading in the writable folder.
+    static bool isFileExist(const char* name);
+
+    // Makes sure the level file `name` is in the writable folder, decoding it from the package folder `folder`
+    // ("/LevelData/Forest/") when it is not. A file already there is never replaced.
+    static void copyData(const char* folder, const char* name);
+
+    // Parses a decoded level file into the board and the special lists.
+    void InitLevelData(const char* path);
+
+    // Registers the special bubble that `value` stands for at (row, col).
+    void initBufData(int row, int col, int value);
+
+    // Loads level `level` of story `story` (1-based): file name, first-run copy, parse, ceiling row.
+    void loadLevel(int story, int level);
+
+    // "Forest" for story 1 ... "Volcano" for story 6; null outside 1 to 6.
+    static const char* storyName(int story);
+
+    // Integer of an element's text the way level files are read: leading decimal digits after optional blanks and
+    // sign; anything else gives 0. Values beyond int are clamped.
+    static int readInt(const char* text);
+
+    tagBubble m_arrBubble[MAX_ROW][MAX_COL];
+    tagBubble m_arrAroundBubble[6];
+    int m_dMinCol;
+    int m_dMaxCol;
+    float m_fOffsetY;
+
+    std::vector<tagPoisonBall> m_vecPoison;
+    std::vector<tagBomb> m_vecBomb;
+    std::vector<tagSwirl> m_vecSwirl;
+    std::vector<tagCobWeb> m_vecComWeb;
+    std::vector<tagFrozen> m_vecFrozen;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Board dimensions: 60 rows of 8 cells, row 0 nearest the shooter. The level's top row is MaxCol and the ceiling
+// row right above it, so a level may use rows 0 to 58.
+constexpr int MAX_ROW = 60;
+constexpr int MAX_COL = 8;
+constexpr int MAX_LEVEL_ROW = MAX_ROW - 2;
+
+// Scene points per physics metre.
+constexpr float PTM_RATIO = 32.0f;
+
+// Flag values of a cell.
+enum BubbleFlag {
+    BUBBLE_BIRD = 0,
+    BUBBLE_DOLPHIN = 1,
+    BUBBLE_DUCK = 2,
+    BUBBLE_CROCODILE = 3,
+    BUBBLE_RABBIT = 4,
+    BUBBLE_PIG = 5,
+    BUBBLE_POISON = 6,
+    BUBBLE_BOMB = 7,
+    BUBBLE_SWIRL = 8,
+    BUBBLE_SHELL = 9,
+    BUBBLE_FROZEN_THORN = 10,
+    BUBBLE_COBWEB = 11,
+    BUBBLE_FROZEN_BALL = 12,
+    BUBBLE_FROZEN_RUPTURE = 13,
+    BUBBLE_CEILING = 18,
+};
+
+inline bool isColorFlag(int flag) { return flag >= BUBBLE_BIRD && flag <= BUBBLE_PIG; }
+
+// One cell of the board. On the board itself row and col stay -1; copies kept in lists carry them.
+struct tagBubble {
+    int32_t row = -1;
+    int32_t col = -1;
+    std::vector<int32_t> flags;
+    int16_t poisoned = 0;
+    uint8_t poisonCount = 0;
+    uint8_t frozen = 0;
+
+    bool isOccupied() const { return !flags.empty(); }
+};
+
+struct tagPoisonBall {
+    int32_t row = -1;
+    int32_t col = -1;
+    uint8_t triggered = 0;
+    int32_t triggerCount = 0;
+};
+
+struct tagBomb {
+    int32_t row = -1;
+    int32_t col = -1;
+    uint8_t armed = 0;
+    int32_t countdown = 9;
+};
+
+struct tagSwirl {
+    int32_t row = -1;
+    int32_t col = -1;
+    int32_t reserved = 0;
+    uint8_t full = 0;
+};
+
+struct tagFrozen {
+    int32_t row = -1;
+    int32_t col = -1;
+    uint8_t triggered = 0;
+    int16_t active = 1;
+};
+
+struct tagCobWeb {
+    int32_t row = -1;
+    int32_t col = -1;
+    uint8_t triggered = 0;
+    uint8_t busy = 0;
+};

@@ -1,0 +1,91 @@
+#include "GameApp.h"
+
+#include "GameGlobals.h"
+#include "GameLayer.h"
+#include "LogoLayer.h"
+#include "UserData.h"
+#include "XmlManager.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+GameApp::GameApp(const GameLaunchOptions& options) : m_options(options) {}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::applicationDidFinishLaunching()
+{
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size frame = director->getFrameSize();
+    const float x = frame.width / 540.0f;
+    const float y = frame.height / 960.0f;
+    const float scale = x < 1.0f ? x : y;
+    engine::log("x: %f; y: %f; scale: %f", x, y, scale);
+    director->setDesignResolutionSize(540.0f, 960.0f, engine::ResolutionPolicy::ShowAll);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    XmlManager* xml = shareXmlManager();
+    if (m_options.story > 0) xml->m_dCurStory = m_options.story;
+    if (m_options.level > 0) xml->m_dCurLevel = m_options.level;
+
+    engine::Scene* first = nullptr;
+    if (m_options.start == "level") {
+        LogoLayer::LoadResource();
+        LogoLayer::initUserData();
+        first = GameLayer::scene();
+    } else {
+        if (m_options.start != "logo") engine::log("unknown start screen \"%s\", showing the logo", m_options.start.c_str());
+        first = LogoLayer::scene();
+    }
+    if (!first) return false;
+    director->runWithScene(first);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground()
+{
+    engine::Director::getInstance()->pause();
+    if (g_bAllowedMusic) engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    saveUserData();
+}
+
+void GameApp::applicationWillEnterForeground()
+{
+    engine::Director::getInstance()->resume();
+    if (g_bAllowedMusic) engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+}
+
+GameLayer* GameApp::runningGameLayer()
+{
+    if (!engine::Director::hasInstance()) return nullptr;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (GameLayer* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    return nullptr;
+}
+
+void GameApp::fillState(engine::Json& state) const
+{
+    if (const GameLayer* layer = runningGameLayer()) {
+        engine::Json level = engine::Json::object();
+        layer->fillState(level);
+        state["level"] = level;
+    }
+    engine::Json inventory = engine::Json::object();
+    inventory["coin"] = g_iCoin;
+    inventory["gift"] = g_iProp_Gift;
+    inventory["wsheet"] = g_iProp_WSheet;
+    inventory["ysheet"] = g_iProp_YSheet;
+    inventory["ice"] = g_iProp_Ice;
+    inventory["sprite"] = g_iProp_Sprite;
+    state["inventory"] = inventory;
+}
+
+engine::Application* createGameApplication(const GameLaunchOptions& options)
+{
+    return new GameApp(options);
+}

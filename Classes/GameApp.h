@@ -1,0 +1,26 @@
+#pragma once
+
+#include "GameEntry.h"
+
+#include "engine/Application.h"
+
+class GameLayer;
+
+// The application object: fixes the design screen and frame rate, starts the first scene and keeps the
+// inventory safe whenever the app leaves the foreground.
+class GameApp : public engine::Application {
+public:
+    explicit GameApp(const GameLaunchOptions& options = GameLaunchOptions());
+    ~GameApp() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void fillState(engine::Json& state) const override;
+
+    // The level layer of the running scene, or null.
+    static GameLayer* runningGameLayer();
+
+private:
+    GameLaunchOptions m_options;
+};

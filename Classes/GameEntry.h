@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Application;
+}
+
+// How the shells start the game: `start` is "logo" (the normal start) or "level" (straight into the level of
+// the selection, after loading what the logo scene loads). A story or level of 0 keeps the selection's own.
+struct GameLaunchOptions {
+    std::string start = "logo";
+    int story = 0;
+    int level = 0;
+};
+
+// The game's application object; the caller owns it.
+engine::Application* createGameApplication(const GameLaunchOptions& options);

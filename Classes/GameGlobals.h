@@ -1,0 +1,18 @@
+#pragma once
+
+// The player's inventory during a run. Stored in "UserData.db" between runs (UserData.h).
+extern int g_iCoin;
+extern int g_iProp_Gift;
+extern int g_iProp_WSheet;
+extern int g_iProp_YSheet;
+extern int g_iProp_Ice;
+extern int g_iProp_Sprite;
+
+// Switches of the title screen; true at start and never saved.
+extern bool g_bAllowedMusic;
+extern bool g_bAllowedVoice;
+// Guard against starting a second scene change while one is under way.
+extern bool g_bAllowedExit;
+
+// Puts every global back to its value at process start (tests and a fresh start of the game object).
+void resetGameGlobals();

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "BubbleBoard.h"
+
+#include "engine/Layer.h"
+
+#include <box2d/b2_math.h>
+
+#include <vector>
+
+namespace engine {
+class Json;
+class LabelAtlas;
+class Ref;
+class Scene;
+class Sprite;
+}
+
+class b2Body;
+class b2World;
+class BubbleContactListener;
+class BubbleSprite;
+class GameContactFilter;
+
+// The layer of one level: the board, its physics world and every sprite of the level. After a short intro it
+// drives the whole game from one per-frame update until the level is won or lost; leaving or retrying builds a
+// new layer.
+class GameLayer : public engine::Layer, public BubbleBoard {
+public:
+    // A new scene holding a new layer for the level that XmlManager names.
+    static engine::Scene* scene();
+    static GameLayer* create();
+
+    bool init() override;
+
+    // The intro.
+    void ready();
+    void go();
+    void readyCallBack();
+    void goCallBack();
+    void prepareDate();
+
+    // The frame update and its steps, in the order they run.
+    void update(float dt) override;
+    void emiteShootSprite();
+    void collisionDetection(float dt);
+    void detectSpriteMoveSpeed(float dt);
+    void updateAllSpritePosition(float dt);
+    void updateDynamicBubblePosition();
+    void updateHighLine();
+    void judgeIsVictory();
+    void judgeIsFailure();
+
+    // Physics.
+    void initPhysics();
+    b2Body* createKinematicBodys(const engine::Vec2& position, int row, int col);
+    // The body whose user data is `sprite`, or null.
+    b2Body* findBodyOfSprite(const BubbleSprite* sprite) const;
+
+    // The shooter queue; also fills the shooter once while the layer is built.
+    void creatNextBubbleSprite();
+    // Marks the swirls that are already surrounded when the level starts.
+    void swirlInit();
+    // Star scores from the initial board.
+    void calcLevelScore();
+    // The pause button and the pause dialog's continue button.
+    void pauseCallBack(engine::Ref* sender);
+
+    // Aiming: the layer takes single touches once the intro is over.
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+
+    // Adds this level's state to a state dump (headless runs).
+    void fillState(engine::Json& level) const;
+
+    // Board sprites, null where a cell shows nothing.
+    BubbleSprite* m_arrSprite[MAX_ROW][MAX_COL];
+
+    bool m_bStart;
+    float m_fSpeed;
+    b2Body* m_pTopBody;
+    float m_fTopBodyX;
+    float m_fTopBodyY;
+    engine::Sprite* m_pHighLine;
+    engine::Node* m_pProgress;
+    engine::LabelAtlas* m_pComboLabel;
+    int m_bVictory;
+    int m_bFailure;
+    int m_dRemainBubble;
+
+    b2World* m_pWorld;
+    BubbleContactListener* m_pContactListener;
+    GameContactFilter* m_pContactFilter;
+    b2Body* m_pShootBody;
+
+    // Shooter.
+    engine::Vec2 m_ptTouch;
+    engine::Vec2 m_ptRelease;
+    bool m_bTouchEnded;
+    bool m_bCanShoot;
+    BubbleSprite* m_pCurSprite;
+    BubbleSprite* m_pNextSprite;
+    BubbleSprite* m_pShootSprite;
+    int m_dColors[4];
+    float m_fAngle;
+    float m_fVelX;
+    float m_fVelY;
+    engine::Vec2 m_ptAttract;
+    float m_fAttractForce;
+
+    // Matching and score.
+    std::vector<tagBubble> m_vecSameBubble;
+    std::vector<tagBubble> m_vecVacantBubble;
+    int m_dScore;
+    int m_dCombo;
+    int m_dScoreL1;
+    int m_dScoreL2;
+    int m_dScoreL3;
+    bool m_bPause;
+
+protected:
+    GameLayer();
+    ~GameLayer() override;
+};
