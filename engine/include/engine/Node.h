@@ -116,7 +116,8 @@ public:
     const Color3B& getColor() const { return m_color; }
     virtual void setOpacity(std::uint8_t opacity);
     std::uint8_t getOpacity() const { return m_opacity; }
-    /// When enabled (default for sprites, labels, menus), children draw with this node's opacity multiplied in.
+    /// When enabled (default for menus, menu items and character-map labels; off for sprites, which often serve
+    /// as invisible containers), children draw with this node's opacity multiplied in.
     void setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacity = enabled; }
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
     void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
