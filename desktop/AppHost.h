@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ShellOptions.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Application;
+class SdlFontRasterizer;
+}
+
+namespace shell {
+
+/// What both shells set up before the first frame and tear down after the last: the package and data folders,
+/// the log file, the font rasterizer and the application itself.
+class AppHost {
+public:
+    explicit AppHost(const ShellOptions& options);
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    /// Prepares everything up to (not including) the launch handler. `exePath` is argv[0] (the package is looked
+    /// for beside it); `headless` picks a temporary data folder when none is given. False with a one-line
+    /// reason in `error`.
+    bool prepare(const std::string& exePath, bool headless, std::string& error);
+    /// Creates the application (the game, or the sample) and calls its launch handler. False when it refused.
+    bool launch(std::string& error);
+    /// Tears everything down: scenes, caches, the application, the log file. Safe to call twice.
+    void shutdown();
+
+    engine::Application* getApplication() const { return m_app.get(); }
+    const std::string& getPackageDir() const { return m_packageDir; }
+    const std::string& getDataDir() const { return m_dataDir; }
+    /// True when the engine sample runs instead of the game.
+    bool runsSample() const { return m_sample; }
+
+    /// The data folder the desktop uses by default: $XDG_DATA_HOME/critterpop/ or ~/.local/share/critterpop/.
+    static std::string defaultDataDir();
+    /// The package folder: `assets` when given, else <exe dir>/../package, <exe dir>/package, then the install
+    /// prefix; empty when none exists.
+    static std::string findPackage(const std::string& assets, const std::string& exePath);
+
+private:
+    ShellOptions m_options;
+    std::unique_ptr<engine::Application> m_app;
+    std::string m_packageDir;
+    std::string m_dataDir;
+    std::string m_tempDataDir; ///< removed on shutdown
+    std::unique_ptr<std::ofstream> m_logFile;
+    std::unique_ptr<engine::SdlFontRasterizer> m_fonts;
+    bool m_sample = false;
+    bool m_prepared = false;
+};
+
+} // namespace shell

@@ -1,0 +1,192 @@
+#include "HeadlessRunner.h"
+
+#include "AppHost.h"
+#include "InputScript.h"
+
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Json.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TransitionScene.h"
+#include "engine/sdl/SdlOffscreenTarget.h"
+#include "engine/sdl/SdlRenderer.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+namespace shell {
+
+namespace {
+
+std::string className(const engine::Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    std::size_t colons = name.rfind("::");
+    if (colons != std::string::npos) name = name.substr(colons + 2);
+    return name;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+void deliver(const ScriptEvent& e, engine::Application* app) {
+    engine::Director* director = engine::Director::getInstance();
+    switch (e.kind) {
+    case ScriptEvent::Kind::Down: director->pushTouchEvent(engine::TouchPhase::Began, e.id, e.point); break;
+    case ScriptEvent::Kind::Move: director->pushTouchEvent(engine::TouchPhase::Moved, e.id, e.point); break;
+    case ScriptEvent::Kind::Up: director->pushTouchEvent(engine::TouchPhase::Ended, e.id, e.point); break;
+    case ScriptEvent::Kind::KeyBack: director->pushKeyEvent(engine::KeyCode::Back); break;
+    case ScriptEvent::Kind::KeyMenu: director->pushKeyEvent(engine::KeyCode::Menu); break;
+    case ScriptEvent::Kind::Background:
+        if (app) app->applicationDidEnterBackground();
+        break;
+    case ScriptEvent::Kind::Foreground:
+        if (app) app->applicationWillEnterForeground();
+        break;
+    }
+}
+
+} // namespace
+
+std::string runningSceneName() {
+    if (!engine::Director::hasInstance()) return std::string();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+        if (transition->getInScene()) scene = transition->getInScene();
+    }
+    if (!scene) return std::string();
+    for (engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<engine::Layer*>(child)) return className(*child);
+    }
+    return className(*scene);
+}
+
+engine::Json headlessState(double time, unsigned long long frames) {
+    engine::Json state = engine::Json::object();
+    state["scene"] = runningSceneName();
+    state["time"] = time;
+    state["frames"] = frames;
+    state["missing_frames"] = engine::SpriteFrameCache::getInstance()->getMissCount();
+    if (engine::Application* app = engine::Application::getInstance()) app->fillState(state);
+    return state;
+}
+
+int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) {
+    std::vector<ScriptEvent> events;
+    if (!options.inputFile.empty()) {
+        std::string text;
+        if (!readFile(options.inputFile, text)) {
+            error = "cannot read the input script " + options.inputFile;
+            return 2;
+        }
+        std::string reason;
+        if (!parseInputScript(text, events, reason)) {
+            error = options.inputFile + ": " + reason;
+            return 2;
+        }
+    }
+
+    const double dt = 1.0 / double(options.fps);
+    const unsigned long long frames = (unsigned long long)std::llround(options.seconds * double(options.fps));
+    // Frame starts are compared with a little slack so "0.1" at 10 fps means frame 1, not frame 2.
+    const double slack = 1e-6;
+    double gameTime = 0.0;
+    if (options.clockGiven) {
+        const double start = options.clock;
+        engine::Clock::setSource([start, &gameTime] { return start + gameTime; });
+    }
+
+    std::unique_ptr<engine::SdlOffscreenTarget> offscreen;
+    std::vector<bool> taken(options.screenshots.size(), false);
+    engine::Director* director = engine::Director::getInstance();
+    std::size_t next = 0;
+    unsigned long long frame = 0;
+    int status = 0;
+    for (; frame < frames && !director->isEnded(); ++frame) {
+        gameTime = double(frame) * dt;
+        while (next < events.size() && events[next].time <= gameTime + slack) deliver(events[next++], host.getApplication());
+
+        std::vector<std::size_t> due;
+        for (std::size_t i = 0; i < options.screenshots.size(); ++i)
+            if (!taken[i] && options.screenshots[i].time <= gameTime + slack) due.push_back(i);
+        if (!due.empty()) {
+            if (!offscreen) {
+                offscreen = std::make_unique<engine::SdlOffscreenTarget>(540, 960);
+                if (!offscreen->isValid()) {
+                    error = "cannot draw offscreen for screenshots";
+                    status = 1;
+                    break;
+                }
+            }
+            offscreen->getRenderer().setDesignSize(director->getDesignResolutionSize());
+            director->setFrameSize(540.f, 960.f);
+            director->setRenderer(&offscreen->getRenderer());
+        }
+        director->mainLoop(float(dt));
+        if (!due.empty()) {
+            director->setRenderer(nullptr);
+            for (std::size_t i : due) {
+                taken[i] = true;
+                if (!offscreen->savePng(options.screenshots[i].file)) {
+                    error = "cannot write the screenshot " + options.screenshots[i].file;
+                    status = 1;
+                }
+            }
+            if (status != 0) break;
+        }
+    }
+    gameTime = double(frame) * dt;
+    if (status == 0) {
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (!taken[i]) {
+                // The game ended itself before the picture's time came.
+                error = "the run ended before the screenshot at " + std::to_string(options.screenshots[i].time) + " s";
+                status = 1;
+                break;
+            }
+        }
+    }
+
+    if (!options.stateFile.empty()) {
+        std::string json = headlessState(gameTime, frame).dump();
+        if (options.stateFile == "-") {
+            std::cout << json << std::endl;
+        } else {
+            std::ofstream out(options.stateFile, std::ios::out | std::ios::trunc);
+            out << json << '\n';
+            if (!out) {
+                error = "cannot write the state file " + options.stateFile;
+                if (status == 0) status = 1;
+            }
+        }
+    }
+    director->setRenderer(nullptr);
+    // The offscreen renderer goes before the textures it uploaded (they only drop their SDL copy).
+    offscreen.reset();
+    if (options.clockGiven) engine::Clock::setSource(std::function<double()>());
+    return status;
+}
+
+} // namespace shell

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+/// One `--screenshot T=FILE.png`.
+struct ScreenshotRequest {
+    double time = 0.0;
+    std::string file;
+};
+
+/// Everything the command line of `critterpop` can say.
+struct ShellOptions {
+    bool help = false;
+    bool headless = false;
+    bool fullscreen = false;
+    bool sample = false;
+    std::string dataDir;
+    std::string assets;
+    // Passed through to the game.
+    std::string start = "logo";
+    int story = 0;
+    int level = 0;
+    // Headless runs only.
+    double seconds = 10.0;
+    int fps = 60;
+    bool clockGiven = false;
+    double clock = 0.0;
+    std::string inputFile;
+    std::vector<ScreenshotRequest> screenshots;
+    std::string stateFile;
+    std::string logFile;
+};
+
+/// Parses `argv[1..]` into `options`. False with a one-line reason in `error` for an unknown option, a missing or
+/// malformed value, or a headless-only option without `--headless`.
+bool parseShellOptions(int argc, const char* const* argv, ShellOptions& options, std::string& error);
+
+/// The `--help` text.
+std::string shellUsage();
+
+} // namespace shell

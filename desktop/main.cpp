@@ -1,0 +1,49 @@
+// critterpop: the desktop window, or with --headless the same game without one.
+#include "AppHost.h"
+#include "HeadlessRunner.h"
+#include "ShellOptions.h"
+#include "WindowShell.h"
+
+#include "engine/Director.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    shell::ShellOptions options;
+    std::string error;
+    if (!shell::parseShellOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "critterpop: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::cout << shell::shellUsage();
+        return 0;
+    }
+    // SDL turns SIGINT and SIGTERM into a quit event, so the window shell saves on its way out.
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "critterpop: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        shell::AppHost host(options);
+        if (!host.prepare(argc > 0 ? argv[0] : "critterpop", options.headless, error)) {
+            status = 2;
+        } else if (options.headless) {
+            engine::Director::getInstance()->setFrameSize(540.f, 960.f);
+            if (!host.launch(error)) status = 1;
+            else status = shell::runHeadless(options, host, error);
+        } else {
+            status = shell::runWindow(options, host, error);
+        }
+        host.shutdown();
+    }
+    SDL_Quit();
+    if (status != 0) std::fprintf(stderr, "critterpop: %s\n", error.empty() ? "failed" : error.c_str());
+    return status;
+}

@@ -1,0 +1,427 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+namespace engine {
+
+struct SdlTextureData;
+
+/// Every texture this renderer uploaded, so the renderer can free them before SDL does, and textures that
+/// outlive the renderer do not free them twice.
+struct SdlRenderer::Registry {
+    SDL_Renderer* owner = nullptr;
+    std::unordered_set<SdlTextureData*> live;
+};
+
+struct SdlTextureData : Texture2D::BackendData {
+    std::weak_ptr<SdlRenderer::Registry> registry;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    unsigned revision = 0;
+    bool failed = false;
+
+    ~SdlTextureData() override {
+        if (auto r = registry.lock()) {
+            r->live.erase(this);
+            if (texture) SDL_DestroyTexture(texture);
+        }
+    }
+};
+
+struct SdlRenderer::Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Normal;
+};
+
+namespace {
+
+SDL_BlendMode toSdl(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color toSdl(const Color4B& c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+bool near(float a, float b, float eps) {
+    return std::fabs(a - b) <= eps;
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool presents)
+    : m_renderer(renderer), m_presents(presents), m_path(preferredQuadPath(renderer)), m_batch(new Batch),
+      m_registry(std::make_shared<Registry>()) {
+    m_registry->owner = renderer;
+    m_splitQuads = m_path == QuadPath::Mixed; // the software renderer
+    updateLetterbox();
+}
+
+SdlRenderer::~SdlRenderer() {
+    // Textures still alive (the texture cache outlives renderers) lose their SDL copy now; they upload again
+    // if another renderer draws them.
+    for (SdlTextureData* data : m_registry->live) {
+        if (data->texture) SDL_DestroyTexture(data->texture);
+        data->texture = nullptr;
+    }
+    m_registry->live.clear();
+}
+
+SdlRenderer::QuadPath SdlRenderer::preferredQuadPath(SDL_Renderer* renderer) {
+    // bench/draw on the software renderer, 500 translucent 55 x 55 sprites with linear filtering: upright, copies
+    // take about 10 ms and geometry 19 ms; turned, copies take 37 ms (SDL rotates a filtered surface per sprite)
+    // and geometry 19 ms. GPU renderers draw a batch in one call.
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+        return QuadPath::Mixed;
+    return QuadPath::Geometry;
+}
+
+void SdlRenderer::setQuadPath(QuadPath path) {
+    flush();
+    m_path = path;
+}
+
+void SdlRenderer::setDesignSize(const Size& size) {
+    m_designSize = size;
+}
+
+void SdlRenderer::updateLetterbox() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) {
+        w = int(m_designSize.width);
+        h = int(m_designSize.height);
+    }
+    m_box = Letterbox::showAll(m_designSize, w, h);
+}
+
+void SdlRenderer::beginFrame() {
+    m_stats.reset();
+    m_batch->vertices.clear();
+    m_batch->indices.clear();
+    m_lastTexture = nullptr;
+    m_anyQuad = false;
+    updateLetterbox();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(m_renderer);
+    // Nothing is drawn into the bars: the bottom of the clip stack is the design surface itself.
+    m_clips.clear();
+    m_clips.push_back(m_box.viewportPixels());
+    applyClip();
+}
+
+void SdlRenderer::endFrame() {
+    flush();
+    if (m_presents) SDL_RenderPresent(m_renderer);
+}
+
+void SdlRenderer::flush() {
+    Batch& b = *m_batch;
+    if (b.indices.empty()) return;
+    if (b.texture) {
+        SDL_SetTextureBlendMode(b.texture, toSdl(b.blend));
+        SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(b.texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, toSdl(b.blend));
+    }
+    SDL_RenderGeometry(m_renderer, b.texture, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                       int(b.indices.size()));
+    ++m_stats.drawCalls;
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+void SdlRenderer::applyClip() {
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const Rect& r = m_clips.back();
+    // Whole pixels that lie at least half inside the rectangle, so adjacent clips neither overlap nor gap.
+    int x0 = int(std::lround(r.origin.x));
+    int y0 = int(std::lround(r.origin.y));
+    int x1 = int(std::lround(r.origin.x + r.size.width));
+    int y1 = int(std::lround(r.origin.y + r.size.height));
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (rect.w == 0 || rect.h == 0) {
+        // SDL treats an empty clip rectangle as "no clipping"; clip to a pixel outside the output instead.
+        rect = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(m_renderer, &rect);
+}
+
+void SdlRenderer::pushClip(const Rect& worldRect) {
+    flush();
+    Vec2 a = m_box.toPixel(worldRect.origin);
+    Vec2 b = m_box.toPixel(Vec2(worldRect.getMaxX(), worldRect.getMaxY()));
+    Rect pixels(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    if (!m_clips.empty()) {
+        const Rect& top = m_clips.back();
+        float x0 = std::max(pixels.getMinX(), top.getMinX());
+        float y0 = std::max(pixels.getMinY(), top.getMinY());
+        float x1 = std::min(pixels.getMaxX(), top.getMaxX());
+        float y1 = std::min(pixels.getMaxY(), top.getMaxY());
+        pixels = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    m_clips.push_back(pixels);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    flush();
+    // The design-surface clip at the bottom stays.
+    if (m_clips.size() > 1) {
+        m_clips.pop_back();
+    } else {
+        log("SdlRenderer: popClip without pushClip");
+    }
+    applyClip();
+}
+
+void* SdlRenderer::textureFor(Texture2D* texture, int& width, int& height) {
+    auto* data = dynamic_cast<SdlTextureData*>(texture->getBackendData());
+    if (data && data->registry.lock() == m_registry && data->revision == texture->getRevision()) {
+        if (data->failed) return nullptr;
+        width = data->width;
+        height = data->height;
+        return data->texture;
+    }
+    // The pixels changed, or another renderer uploaded it: start over (the old upload is freed).
+    auto fresh = std::make_unique<SdlTextureData>();
+    fresh->registry = m_registry;
+    fresh->revision = texture->getRevision();
+    SDL_Texture* sdlTexture = nullptr;
+    const std::vector<std::uint8_t>& pixels = texture->getPixels();
+    if (!pixels.empty()) {
+        int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        if (w > 0 && h > 0 && pixels.size() >= std::size_t(w) * std::size_t(h) * 4) {
+            sdlTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (sdlTexture) SDL_UpdateTexture(sdlTexture, nullptr, pixels.data(), w * 4);
+        }
+        if (!sdlTexture) log("SdlRenderer: cannot upload texture %s: %s", texture->getKey().c_str(), SDL_GetError());
+    } else if (!texture->getPath().empty()) {
+        SDL_Surface* surface = IMG_Load(texture->getPath().c_str());
+        if (surface) {
+            sdlTexture = SDL_CreateTextureFromSurface(m_renderer, surface);
+            SDL_FreeSurface(surface);
+        }
+        if (!sdlTexture) log("SdlRenderer: cannot load texture %s: %s", texture->getPath().c_str(), IMG_GetError());
+    } else {
+        log("SdlRenderer: texture %s has neither pixels nor a file", texture->getKey().c_str());
+    }
+    if (sdlTexture) {
+        SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
+        SDL_QueryTexture(sdlTexture, nullptr, nullptr, &fresh->width, &fresh->height);
+        fresh->texture = sdlTexture;
+    } else {
+        fresh->failed = true; // logged once; the quad is skipped every frame
+    }
+    m_registry->live.insert(fresh.get());
+    SdlTextureData* raw = fresh.get();
+    texture->setBackendData(std::move(fresh));
+    width = raw->width;
+    height = raw->height;
+    return raw->texture;
+}
+
+void SdlRenderer::noteTexture(const Texture2D* texture) {
+    if (m_anyQuad && texture != m_lastTexture) ++m_stats.textureSwitches;
+    m_lastTexture = texture;
+    m_anyQuad = true;
+}
+
+void SdlRenderer::drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend) {
+    void* sdlTexture = nullptr;
+    int texW = 0, texH = 0;
+    if (texture) {
+        sdlTexture = textureFor(texture, texW, texH);
+        if (!sdlTexture) return;
+    }
+    ++m_stats.quads;
+    noteTexture(texture);
+    Vec2 pixels[4];
+    for (int i = 0; i < 4; ++i) pixels[i] = m_box.toPixel(corners[i].position);
+    if (m_path != QuadPath::Geometry &&
+        drawQuadAsCopy(sdlTexture, texW, texH, pixels, corners, blend, m_path == QuadPath::Mixed))
+        return;
+    appendGeometry(sdlTexture, pixels, corners, blend);
+}
+
+bool SdlRenderer::drawQuadAsCopy(void* sdlTextureRaw, int texW, int texH, const Vec2 p[4], const Vertex c[4],
+                                 BlendMode blend, bool uprightOnly) {
+    auto* sdlTexture = static_cast<SDL_Texture*>(sdlTextureRaw);
+    // One colour for the whole quad, or colour mod cannot express it.
+    for (int i = 1; i < 4; ++i)
+        if (c[i].color != c[0].color) return false;
+    // A rectangle on screen (a parallelogram with square corners).
+    Vec2 e1 = p[1] - p[0], e3 = p[3] - p[0];
+    Vec2 fourth = p[1] + p[3] - p[0];
+    float l1 = e1.length(), l3 = e3.length();
+    if (l1 < 1e-4f || l3 < 1e-4f) return true; // nothing to see
+    if (!near(fourth.x, p[2].x, 0.05f) || !near(fourth.y, p[2].y, 0.05f)) return false;
+    if (std::fabs(e1.dot(e3)) > 1e-3f * l1 * l3) return false;
+
+    if (!sdlTexture) {
+        // Colour fills: only an upright rectangle is a plain fill.
+        if (!near(e1.y, 0.f, 0.01f) && !near(e1.x, 0.f, 0.01f)) return false;
+        flush();
+        float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawBlendMode(m_renderer, toSdl(blend));
+        SDL_SetRenderDrawColor(m_renderer, c[0].color.r, c[0].color.g, c[0].color.b, c[0].color.a);
+        SDL_RenderFillRectF(m_renderer, &rect);
+        ++m_stats.drawCalls;
+        return true;
+    }
+
+    // Texture coordinates must be the four corners of one texture rectangle, laid on the quad's corners.
+    float umin = std::min({c[0].u, c[1].u, c[2].u, c[3].u}), umax = std::max({c[0].u, c[1].u, c[2].u, c[3].u});
+    float vmin = std::min({c[0].v, c[1].v, c[2].v, c[3].v}), vmax = std::max({c[0].v, c[1].v, c[2].v, c[3].v});
+    const float eps = 1e-5f;
+    int topLeft = -1, topRight = -1, bottomLeft = -1, bottomRight = -1;
+    for (int i = 0; i < 4; ++i) {
+        bool atUmin = near(c[i].u, umin, eps), atUmax = near(c[i].u, umax, eps);
+        bool atVmin = near(c[i].v, vmin, eps), atVmax = near(c[i].v, vmax, eps);
+        if (atUmin && atVmin && topLeft < 0) topLeft = i;
+        else if (atUmax && atVmin && topRight < 0) topRight = i;
+        else if (atUmin && atVmax && bottomLeft < 0) bottomLeft = i;
+        else if (atUmax && atVmax && bottomRight < 0) bottomRight = i;
+        else return false;
+    }
+    // Opposite texture corners must sit on opposite quad corners (i and i+2).
+    if ((topLeft + 2) % 4 != bottomRight) return false;
+
+    Vec2 a = p[topRight] - p[topLeft];   // the texture's +u on screen
+    Vec2 b = p[bottomLeft] - p[topLeft]; // the texture's +v on screen
+    float w = a.length(), h = b.length();
+    // Screen y points down, so an unmirrored picture has a positive cross product.
+    bool mirrored = a.cross(b) < 0.f;
+    float angle = mirrored ? std::atan2(-a.y, -a.x) : std::atan2(a.y, a.x);
+    float degrees = radiansToDegrees(angle);
+    if (uprightOnly) {
+        float quarter = degrees / 90.f;
+        if (std::fabs(quarter - std::round(quarter)) > 1e-4f) return false;
+    }
+    Vec2 centre = (p[0] + p[2]) * 0.5f;
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    int sx0 = int(std::lround(umin * float(texW))), sy0 = int(std::lround(vmin * float(texH)));
+    int sx1 = int(std::lround(umax * float(texW))), sy1 = int(std::lround(vmax * float(texH)));
+    if (sx1 <= sx0 || sy1 <= sy0) return true;
+    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+
+    flush();
+    SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
+    SDL_SetTextureColorMod(sdlTexture, c[0].color.r, c[0].color.g, c[0].color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, c[0].color.a);
+    if (!mirrored && std::fabs(degrees) < 0.01f) {
+        SDL_RenderCopyF(m_renderer, sdlTexture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(m_renderer, sdlTexture, &src, &dst, double(degrees), nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+    ++m_stats.drawCalls;
+    return true;
+}
+
+void SdlRenderer::appendGeometry(void* sdlTextureRaw, const Vec2 p[4], const Vertex c[4], BlendMode blend) {
+    auto* sdlTexture = static_cast<SDL_Texture*>(sdlTextureRaw);
+    Batch& b = *m_batch;
+    if (!b.indices.empty() && (b.texture != sdlTexture || b.blend != blend)) flush();
+    b.texture = sdlTexture;
+    b.blend = blend;
+    int base = int(b.vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        SDL_Vertex v;
+        v.position = SDL_FPoint{p[i].x, p[i].y};
+        v.color = toSdl(c[i].color);
+        v.tex_coord = SDL_FPoint{c[i].u, c[i].v};
+        b.vertices.push_back(v);
+    }
+    if (!m_splitQuads) {
+        for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
+        return;
+    }
+    // SDL 2.26's software renderer turns triangle pairs that form an upright rectangle into a plain copy and
+    // gets the texture orientation wrong for some turned pictures. Four triangles around the centre are never
+    // such a pair.
+    SDL_Vertex centre;
+    centre.position = SDL_FPoint{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
+    centre.tex_coord = SDL_FPoint{(c[0].u + c[2].u) * 0.5f, (c[0].v + c[2].v) * 0.5f};
+    auto avg = [&c](std::uint8_t Color4B::*channel) {
+        return std::uint8_t((int(c[0].color.*channel) + int(c[1].color.*channel) + int(c[2].color.*channel) +
+                             int(c[3].color.*channel) + 2) / 4);
+    };
+    centre.color = SDL_Color{avg(&Color4B::r), avg(&Color4B::g), avg(&Color4B::b), avg(&Color4B::a)};
+    b.vertices.push_back(centre);
+    for (int i : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) b.indices.push_back(base + i);
+}
+
+void SdlRenderer::drawLines(const Vec2* points, std::size_t count, const Color4B& color, float width) {
+    if (!points || count < 2) return;
+    flush();
+    float pixelWidth = width * m_box.scale;
+    m_stats.lines += count - 1;
+    if (pixelWidth <= 1.5f) {
+        std::vector<SDL_FPoint> pts(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Vec2 q = m_box.toPixel(points[i]);
+            pts[i] = SDL_FPoint{q.x, q.y};
+        }
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderDrawLinesF(m_renderer, pts.data(), int(count));
+        ++m_stats.drawCalls;
+        return;
+    }
+    // Wide lines: one quad per segment, all in one geometry call.
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Color c = toSdl(color);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        Vec2 a = m_box.toPixel(points[i]), b = m_box.toPixel(points[i + 1]);
+        Vec2 d = (b - a).normalized();
+        if (d == Vec2()) continue;
+        Vec2 n(-d.y * pixelWidth * 0.5f, d.x * pixelWidth * 0.5f);
+        Vec2 q[4] = {a + n, b + n, b - n, a - n};
+        int base = int(vertices.size());
+        for (const Vec2& v : q) vertices.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, c, SDL_FPoint{0.f, 0.f}});
+        for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    }
+    if (indices.empty()) return;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+    ++m_stats.drawCalls;
+}
+
+void SdlRenderer::drawPoints(const Vec2* points, std::size_t count, const Color4B& color, float size) {
+    if (!points || count == 0) return;
+    flush();
+    float side = std::max(1.f, size * m_box.scale);
+    std::vector<SDL_FRect> rects(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Vec2 q = m_box.toPixel(points[i]);
+        rects[i] = SDL_FRect{q.x - side * 0.5f, q.y - side * 0.5f, side, side};
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectsF(m_renderer, rects.data(), int(count));
+    ++m_stats.drawCalls;
+}
+
+} // namespace engine

@@ -1,0 +1,154 @@
+// The headless runner as scripts and CI use it: the real executable, its exit status, its files.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(::testing::TempDir()) /
+                (std::string("headless_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    RunResult run(const std::string& args) {
+        RunResult r;
+        fs::path err = m_dir / "stderr.txt";
+        std::string command = quote(CRITTERPOP_EXE) + " " + args + " 2>" + quote(err.string());
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+        int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = slurp(err);
+        return r;
+    }
+    std::string file(const char* name) const { return quote((m_dir / name).string()); }
+    fs::path path(const char* name) const { return m_dir / name; }
+    void script(const char* name, const std::string& text) { std::ofstream(m_dir / name) << text; }
+
+    fs::path m_dir;
+};
+
+TEST_F(HeadlessRun, SampleRunWritesTheScreenshotAndTheState) {
+    RunResult r = run("--headless --sample --seconds 3 --screenshot 2=" + file("shot.png") + " --state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"scene\":\"SampleLayer\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"time\":3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"frames\":180"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"missing_frames\":0"), std::string::npos) << r.out;
+
+    SDL_Surface* shot = IMG_Load(path("shot.png").string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 540);
+    EXPECT_EQ(shot->h, 960);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    // The first page's background colour fills the empty space between the sample's pieces.
+    auto pixel = [rgba](int x, int y) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    };
+    EXPECT_EQ(pixel(10, 480), "24,40,72");
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(HeadlessRun, ScriptedTapPressesTheSampleButton) {
+    // kHelloButtonX/Y of the sample: (150, 90).
+    script("tap.txt", "# press and release on Hello\n0.5 down 150 90\n0.6 up 150 90\n1 background\n1.2 foreground\n");
+    RunResult r = run("--headless --sample --seconds 1.5 --input " + file("tap.txt") + " --log " + file("run.log") +
+                " --state " + file("state.json"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string state = slurp(path("state.json"));
+    EXPECT_NE(state.find("\"sample_hellos\":1"), std::string::npos) << state;
+    std::string log = slurp(path("run.log"));
+    EXPECT_NE(log.find("sample: hello pressed (1)"), std::string::npos) << log;
+    EXPECT_LT(log.find("sample: entered background"), log.find("sample: entering foreground")) << log;
+}
+
+TEST_F(HeadlessRun, BackKeyEndsTheRunEarly) {
+    script("back.txt", "0.5 key back\n");
+    RunResult r = run("--headless --sample --seconds 5 --fps 10 --input " + file("back.txt") + " --state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Delivered before frame 5 (t = 0.5), which ends the director: six frames ran.
+    EXPECT_NE(r.out.find("\"frames\":6"), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessRun, FixedClockAdvancesWithGameTime) {
+    RunResult r = run("--headless --sample --seconds 2 --fps 30 --clock 1700000000 --state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"frames\":60"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"sample_clock\":1700000002"), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessRun, FailuresExitNonZeroWithOneLine) {
+    script("bad.txt", "0 down 1 2\n# fine so far\n0.5 wiggle 3 4\n");
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--headless --sample --input " + file("bad.txt"), "line 3: unknown event 'wiggle'"},
+        {"--headless --sample --input " + file("missing.txt"), "cannot read the input script"},
+        {"--headless --bogus", "unknown option '--bogus'"},
+        {"--headless --sample --assets " + file("no-package"), "does not exist"},
+        {"--headless --sample --seconds 1 --screenshot 0.5=" + file("no-dir/shot.png"), "cannot write the screenshot"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.args);
+        EXPECT_NE(r.status, 0) << c.args;
+        // The reason is the last line the shell writes (sanitizer builds may add their own report after it).
+        std::size_t start = r.err.rfind("critterpop: ");
+        ASSERT_NE(start, std::string::npos) << r.err;
+        std::string line = r.err.substr(start, r.err.find('\n', start) - start);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(HeadlessRun, HelpListsTheOptions) {
+    RunResult r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--seconds", "--fps", "--clock", "--input", "--screenshot", "--state",
+                               "--log", "--data-dir", "--assets", "--sample", "--fullscreen"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The command line and the input script of the shells: what is accepted, and the reason given for what is not.
+#include "InputScript.h"
+#include "ShellOptions.h"
+#include "WindowShell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using shell::ScriptEvent;
+
+namespace {
+
+bool parse(std::vector<const char*> args, shell::ShellOptions& o, std::string& error) {
+    args.insert(args.begin(), "critterpop");
+    return shell::parseShellOptions(int(args.size()), args.data(), o, error);
+}
+
+TEST(ShellOptions, HeadlessRunWithEveryOption) {
+    shell::ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--seconds", "3", "--fps", "30", "--clock", "1700000000", "--input", "in.txt",
+                       "--screenshot", "2=a.png", "--screenshot=0.5=b.png", "--state", "-", "--log", "run.log",
+                       "--data-dir", "d", "--assets", "p", "--start", "level", "--story", "2", "--level=7"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seconds, 3.0);
+    EXPECT_EQ(o.fps, 30);
+    EXPECT_TRUE(o.clockGiven);
+    EXPECT_EQ(o.clock, 1700000000.0);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].time, 2.0);
+    EXPECT_EQ(o.screenshots[0].file, "a.png");
+    EXPECT_EQ(o.screenshots[1].time, 0.5);
+    EXPECT_EQ(o.screenshots[1].file, "b.png");
+    EXPECT_EQ(o.stateFile, "-");
+    EXPECT_EQ(o.start, "level");
+    EXPECT_EQ(o.story, 2);
+    EXPECT_EQ(o.level, 7);
+}
+
+TEST(ShellOptions, DefaultsOfAPlainStart) {
+    shell::ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.seconds, 10.0);
+    EXPECT_EQ(o.fps, 60);
+    EXPECT_FALSE(o.clockGiven);
+    EXPECT_EQ(o.start, "logo");
+    EXPECT_EQ(o.story, 0);
+}
+
+TEST(ShellOptions, BadCommandLinesGiveAReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--headless", "--seconds"}, "--seconds needs a value"},
+        {{"--headless", "--seconds", "soon"}, "--seconds needs a number"},
+        {{"--headless", "--fps", "0"}, "--fps needs a whole number"},
+        {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs T=FILE.png"},
+        {{"--headless", "--seconds", "2", "--screenshot", "2=late.png"}, "not before the end of the run"},
+        {{"--seconds", "3"}, "--seconds only works with --headless"},
+        {{"--start", "title"}, "--start must be logo or level"},
+        {{"--story", "-1"}, "--story needs a whole number"},
+        {{"--sample=yes"}, "--sample takes no value"},
+    };
+    for (const Case& c : cases) {
+        shell::ShellOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << "got: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(InputScript, EveryEventKindWithCommentsAndDefaults) {
+    const std::string text = "# a tap, a drag with a second finger, the keys and a trip to the background\n"
+                             "0.5 down 100 200\n"
+                             "0.5 up 100 200   # same place\n"
+                             "\n"
+                             "1 down 10.5 20.25 3\n"
+                             "1.1 move 30 40 3\n"
+                             "2 key back\n"
+                             "2 key menu\n"
+                             "3 background\n"
+                             "4 foreground\n"
+                             "0.25 move 1 1\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(shell::parseInputScript(text, events, error)) << error;
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Move) << "sorted by time";
+    EXPECT_EQ(events[0].line, 11);
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Down);
+    EXPECT_EQ(events[1].id, 0);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::Up) << "equal times keep file order";
+    EXPECT_EQ(events[3].point, engine::Vec2(10.5f, 20.25f));
+    EXPECT_EQ(events[3].id, 3);
+    EXPECT_EQ(events[4].kind, ScriptEvent::Kind::Move);
+    EXPECT_EQ(events[5].kind, ScriptEvent::Kind::KeyBack);
+    EXPECT_EQ(events[6].kind, ScriptEvent::Kind::KeyMenu);
+    EXPECT_EQ(events[7].kind, ScriptEvent::Kind::Background);
+    EXPECT_EQ(events[8].kind, ScriptEvent::Kind::Foreground);
+}
+
+TEST(InputScript, MalformedLineStopsWithItsNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0 down 1 2\n1 jump 3 4\n", "line 2: unknown event 'jump'"},
+        {"# header\n\nsoon down 1 2\n", "line 3: time 'soon'"},
+        {"-1 down 1 2\n", "line 1: time '-1'"},
+        {"1 down 1\n", "line 1: 'down' needs <x> <y> [id]"},
+        {"1 up 1 2 3 4\n", "line 1: 'up' needs <x> <y> [id]"},
+        {"1 move x 2\n", "line 1: 'move' needs numbers"},
+        {"1 down 1 2 1.5\n", "line 1: touch id '1.5'"},
+        {"1 key home\n", "line 1: 'key' needs back or menu"},
+        {"1 background now\n", "line 1: 'background' takes nothing more"},
+        {"1\n", "line 1: an event needs a kind"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(shell::parseInputScript(c.first, events, error)) << c.first;
+        EXPECT_NE(error.find(c.second), std::string::npos) << "got: " << error;
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(FingerIds, FingersTakeTheLowestFreeIdAndKeepIt) {
+    shell::FingerIds ids;
+    EXPECT_EQ(ids.press(1001, true), 1) << "the mouse holds 0";
+    EXPECT_EQ(ids.press(1002, false), 0);
+    EXPECT_EQ(ids.press(1003, false), 2);
+    EXPECT_EQ(ids.press(1001, false), 1) << "a finger already down keeps its id";
+    EXPECT_EQ(ids.lift(1002), 0);
+    EXPECT_EQ(ids.find(1002), -1);
+    EXPECT_EQ(ids.lift(1002), -1);
+    EXPECT_FALSE(ids.holds(0));
+    EXPECT_EQ(ids.press(1004, false), 0) << "a lifted id is free again";
+    EXPECT_TRUE(ids.holds(0)) << "the mouse must wait";
+    EXPECT_EQ(ids.find(1003), 2);
+}
+
+} // namespace
