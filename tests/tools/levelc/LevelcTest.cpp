@@ -1,0 +1,370 @@
+// The level compiler: its Base64, the readable source and its errors, the level XML as the game reads it,
+// the robot's board rules, and every shipped level.
+#include "LevelBase64.h"
+#include "LevelModel.h"
+#include "LevelPlaytest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The package the build generated: the test environment's, else the one this build writes.
+std::string packageDir() {
+  const char* env = std::getenv("CRITTERPOP_PACKAGE");
+  return env != nullptr && *env != '\0' ? env : CRITTERPOP_PACKAGE_DIR;
+}
+
+using levelc::Level;
+
+std::vector<std::string> shippedLevels() {
+  std::vector<std::string> out;
+  std::stringstream list(CRITTERPOP_LEVEL_LIST);
+  for (std::string item; std::getline(list, item, ',');) {
+    if (!item.empty()) out.push_back(item);
+  }
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Level parseOk(const std::string& text) {
+  Level level;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(levelc::parseSource(text, "t.lvl", level, errors)) << (errors.empty() ? "" : errors[0]);
+  return level;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Base64
+
+TEST(LevelcBase64, KnownVectorsBothWays) {
+  const std::pair<std::string, std::string> vectors[] = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},           {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\xfe\x00", 3), "//4A"},  {"<Level>", "PExldmVsPg=="},
+  };
+  for (const auto& [plain, coded] : vectors) {
+    EXPECT_EQ(levelc::base64Encode(plain), coded);
+    std::string back;
+    std::string error;
+    ASSERT_TRUE(levelc::base64Decode(coded, back, error)) << coded;
+    EXPECT_EQ(back, plain) << coded;
+  }
+}
+
+TEST(LevelcBase64, EveryByteAndLengthRoundTrips) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  for (size_t len = 0; len <= all.size(); len += 1 + len / 16) {
+    const std::string part = all.substr(all.size() - len);
+    const std::string coded = levelc::base64Encode(part);
+    EXPECT_EQ(coded.size() % 4, 0u);
+    std::string back;
+    std::string error;
+    ASSERT_TRUE(levelc::base64Decode(coded, back, error));
+    EXPECT_EQ(back, part) << len;
+  }
+}
+
+TEST(LevelcBase64, RejectsTextTheEncoderNeverWrites) {
+  std::string out;
+  std::string error;
+  EXPECT_FALSE(levelc::base64Decode("Zm9", out, error));       // not whole groups
+  EXPECT_FALSE(levelc::base64Decode("Zm9v\n", out, error));    // a line break
+  EXPECT_FALSE(levelc::base64Decode("Zm-v", out, error));      // outside the alphabet
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Readable source
+
+// Every kind of cell the grid can draw, on both row parities, plus one cell given by flags.
+const char* kEveryCell =
+    "; a bit of everything\n"
+    "MinCol 1\n"
+    "MaxCol 5\n"
+    "Cell 2 7 3 10\n"
+    "Board\n"
+    " b d u c r p . .\n"
+    "B D U C R P b b   ; frozen balls\n"
+    " ! * @ # b b b b\n"
+    "b b b b b b b ?\n";
+
+TEST(LevelcSource, EveryCellKindMapsToItsFlags) {
+  const Level level = parseOk(kEveryCell);
+  EXPECT_EQ(level.m_minCol, 1);
+  EXPECT_EQ(level.m_maxCol, 5);
+  const levelc::Flags expected[][8] = {
+      {{0, 9}, {1, 9}, {2, 9}, {3, 9}, {4, 9}, {5, 9}, {}, {}},
+      {{0, 12}, {1, 12}, {2, 12}, {3, 12}, {4, 12}, {5, 12}, {0, 9}, {0, 9}},
+      {{6}, {7}, {8}, {11}, {0, 9}, {0, 9}, {0, 9}, {0, 9}},
+      {{0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {3, 10}},
+  };
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(level.m_cells[5 - i][c], expected[i][c]) << "row " << 5 - i << " col " << c;
+  }
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(level.m_cells[r][c].empty());
+  }
+}
+
+TEST(LevelcSource, WrittenSourceReadsBackToTheSameLevel) {
+  const Level level = parseOk(kEveryCell);
+  const std::string text = levelc::writeSource(level, "again");
+  EXPECT_EQ(parseOk(text), level) << text;
+}
+
+TEST(LevelcSource, ErrorsNameFileLineAndFault) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  };
+  const std::string head = "MinCol 0\nMaxCol 2\nBoard\n";
+  const Case cases[] = {
+      {"column beyond 7", head + "b b b b b b b b b\n", "t.lvl:4: column 8 out of range"},
+      {"row below 0", head + "b b b\n b b b\nb b b\n b b b\n", "t.lvl:7: row -1 out of range"},
+      {"MaxCol above 58", "MinCol 0\nMaxCol 59\nBoard\nb\n", "t.lvl:2: MaxCol 59 out of range"},
+      {"unknown character", head + "b x b\n", "t.lvl:4: unknown cell character 'x'"},
+      {"unknown flag", "MinCol 0\nMaxCol 2\nCell 1 1 0 14\nBoard\nb b b\n", "t.lvl:3: unknown flag 14"},
+      {"flag for the ceiling", "MinCol 0\nMaxCol 2\nCell 1 1 18\nBoard\nb b b\n", "t.lvl:3: unknown flag 18"},
+      {"Cell row beyond the grid", "MinCol 0\nMaxCol 2\nCell 60 0 1 9\nBoard\nb\n", "t.lvl:3: row 60 out of range"},
+      {"Cell above the top row", "MinCol 0\nMaxCol 2\nCell 4 0 1 9\nBoard\nb\n", "t.lvl:2: cell (4, 0) lies above MaxCol"},
+      {"colour only below MinCol", "MinCol 3\nMaxCol 3\nBoard\n . . .\nb b b\n", "t.lvl:2: rows MinCol 3 to MaxCol 3 hold no colour"},
+      {"specials only", "MinCol 0\nMaxCol 2\nBoard\n. . .\n * @\n", "t.lvl:2: rows MinCol 0 to MaxCol 2 hold no colour"},
+      {"odd row not indented", head + "b b\nb b\n", "t.lvl:5: row 1 is odd and must start with one space"},
+      {"special in the top row", head + "b * b\n", "t.lvl:2: special bubble at (2, 1) in the top row"},
+      {"floating bubble", head + "b b . .\n . . . b\n", "t.lvl:2: cell (1, 3) is not held by the top row"},
+      {"'?' without its Cell", head + "b ? b\n", "t.lvl:4: '?' at (2, 1) has no Cell line"},
+      {"Board before MaxCol", "MinCol 0\nBoard\nb\n", "t.lvl:2: Board before MaxCol"},
+      {"missing MaxCol", "MinCol 0\n", "t.lvl: MaxCol missing"},
+  };
+  for (const Case& c : cases) {
+    Level level;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(levelc::parseSource(c.text, "t.lvl", level, errors)) << c.what;
+    std::string all;
+    for (const std::string& e : errors) all += e + "\n";
+    EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << "\n got: " << all;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Level XML, read with the game's rules
+
+TEST(LevelcXml, CompiledXmlReadsBackToTheSameLevel) {
+  const Level level = parseOk(kEveryCell);
+  levelc::RawLevel raw;
+  std::string error;
+  ASSERT_TRUE(levelc::readXml(levelc::toXml(level), raw, error)) << error;
+  Level back;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(levelc::fromRaw(raw, "x", back, errors));
+  EXPECT_EQ(back, level);
+}
+
+TEST(LevelcXml, ReadsLikeTheGameLoader) {
+  // MaxCol before MinCol is not seen; repeated cells add up; numbers are read from their leading digits.
+  const std::string xml =
+      "<L><MaxCol>9</MaxCol><MinCol> 2x</MinCol>"
+      "<SpriteNode><a>1</a><b>0</b><c><Flag>2</Flag></c></SpriteNode>"
+      "<!-- note --><SpriteNode><a>1</a><b>0</b><c><Flag>12</Flag><Other>5</Other></c></SpriteNode>"
+      "<SpriteNode><a>x</a><b></b><c><Flag>-0</Flag></c></SpriteNode></L>";
+  levelc::RawLevel raw;
+  std::string error;
+  ASSERT_TRUE(levelc::readXml(xml, raw, error)) << error;
+  EXPECT_EQ(raw.m_minCol, 2);
+  EXPECT_EQ(raw.m_maxCol, -1);
+  ASSERT_EQ(raw.m_nodes.size(), 3u);
+  EXPECT_EQ(raw.m_nodes[1].m_flags, levelc::Flags{12});
+  EXPECT_EQ(raw.m_nodes[2].m_row, 0);
+  EXPECT_EQ(raw.m_nodes[2].m_col, 0);
+
+  raw.m_minCol = 0;
+  raw.m_maxCol = 1;
+  Level level;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(levelc::fromRaw(raw, "x", level, errors)) << errors[0];
+  EXPECT_EQ(level.m_cells[1][0], (levelc::Flags{2, 12}));
+  EXPECT_EQ(level.m_cells[0][0], (levelc::Flags{0}));
+}
+
+TEST(LevelcXml, RejectsWhatTheBoardCannotHold) {
+  struct Case {
+    levelc::RawNode node;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{60, 0, {1, 9}}, "row out of range"},
+      {{-1, 0, {1, 9}}, "row out of range"},
+      {{3, 8, {1, 9}}, "column out of range"},
+      {{3, 1, {1, 19}}, "unknown flag 19"},
+  };
+  for (const Case& c : cases) {
+    levelc::RawLevel raw;
+    raw.m_minCol = 0;
+    raw.m_maxCol = 5;
+    raw.m_nodes = {{5, 0, {1, 9}}, c.node};
+    Level level;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(levelc::fromRaw(raw, "x", level, errors)) << c.expected;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+  }
+  std::string error;
+  levelc::RawLevel raw;
+  EXPECT_FALSE(levelc::readXml("<L><MinCol>0</L>", raw, error));
+  EXPECT_FALSE(levelc::readXml("", raw, error));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The robot's board rules
+
+TEST(LevelcBoard, MatchOfThreeBurstsAndCutBranchesDrop) {
+  // Top row of ducks; a bird hangs from a duck, a pig hangs from the bird.
+  const Level level = parseOk(
+      "MinCol 0\nMaxCol 4\nBoard\n"
+      "u u r r r r r r\n"
+      " b . . . . . . .\n"
+      "p . . . . . . .\n");
+  levelc::sim::Board board(level);
+  // A bird beside the one bird makes only two: nothing bursts.
+  const auto rep = board.land(3, 1, levelc::kBird, 0.0);
+  EXPECT_EQ(rep.m_matched, 0);
+  EXPECT_EQ(rep.m_dropped, 0);
+  // A duck under the two ducks makes three: they burst, and the bird and pig below them lose their hold.
+  levelc::sim::Board b2(level);
+  const auto hit = b2.land(3, 1, levelc::kDuck, 0.0);
+  EXPECT_EQ(hit.m_matched, 3);
+  EXPECT_EQ(hit.m_dropped, 2);
+  EXPECT_EQ(b2.first(3, 0), -1);
+  EXPECT_EQ(b2.first(2, 0), -1);
+}
+
+TEST(LevelcBoard, FrozenBallFreezesTheLanderUntilCracked) {
+  const Level level = parseOk(
+      "MinCol 0\nMaxCol 3\nBoard\n"
+      " r r R d d d d d\n"
+      "r r . . . . . .\n");
+  levelc::sim::Board board(level);
+  // A rabbit lands under the frozen ball: the ball goes off and freezes the lander and the rabbit beside it.
+  // Those two still link the group, so the other four rabbits (the ball among them) burst.
+  const auto rep = board.land(2, 2, levelc::kRabbit, 0.0);
+  EXPECT_EQ(rep.m_matched, 4);
+  EXPECT_TRUE(board.frozen(2, 2));
+  EXPECT_TRUE(board.frozen(3, 1));
+  EXPECT_EQ(board.last(2, 2), levelc::kFrozenThorn);
+  // The next landing beside it cracks the ice, and it thaws after that landing's match.
+  board.land(1, 2, levelc::kDolphin, 1.0);
+  EXPECT_EQ(board.last(2, 2), levelc::kFrozenRupture);
+  EXPECT_FALSE(board.frozen(2, 2));
+}
+
+TEST(LevelcBoard, BombBlowsOnTheFifthLandingAfterArming) {
+  const Level level = parseOk(
+      "MinCol 0\nMaxCol 4\nBoard\n"
+      "b d b d b d b d\n"
+      " d b * b d b d b\n");
+  levelc::sim::Board board(level);
+  board.land(2, 2, levelc::kRabbit, 0.0);  // beside the bomb: armed
+  const int colours[] = {levelc::kPig, levelc::kDuck, levelc::kPig, levelc::kDuck};
+  for (int i = 0; i < 4; ++i) {
+    const auto rep = board.land(2, 4 + i, colours[i], 1.0 + i);
+    EXPECT_EQ(rep.m_blasted, 0) << i;
+    EXPECT_EQ(board.first(3, 2), levelc::kBomb) << i;
+  }
+  const auto rep = board.land(1, 2, levelc::kPig, 6.0);
+  EXPECT_EQ(rep.m_blasted, 6);  // the bomb and its five occupied neighbours
+  EXPECT_EQ(board.first(3, 2), -1);
+  EXPECT_EQ(board.first(4, 2), -1);
+}
+
+TEST(LevelcBoard, SpiderEatsThreeSecondsLaterAndWhatItHeldDrops) {
+  const Level level = parseOk(
+      "MinCol 0\nMaxCol 3\nBoard\n"
+      " b . . . . . . .\n"
+      "# u . . . . . .\n");
+  levelc::sim::Board board(level);
+  board.land(1, 0, levelc::kRabbit, 10.0);  // wakes the cobweb; its first neighbour in landing order is the bird
+  board.runMeals(12.9);
+  EXPECT_EQ(board.first(3, 0), levelc::kBird);
+  board.runMeals(13.0);
+  EXPECT_EQ(board.first(3, 0), -1);
+  EXPECT_TRUE(board.cleared());  // the cobweb, the duck and the rabbit hung from the bird
+}
+
+TEST(LevelcPlaytest, EasyBoardIsClearedAndAWallOfBubblesIsNot) {
+  const Level easy = parseOk(
+      "MinCol 0\nMaxCol 6\nBoard\n"
+      "b b b b u u u u\n"
+      " b b b b u u u u\n"
+      "u u u u b b b b\n");
+  const levelc::PlaytestSummary won = levelc::playtestMany(easy, 4, 2.0);
+  EXPECT_EQ(won.m_wins, 4);
+  EXPECT_GT(won.m_meanShots, 0.0);
+
+  // Thirty rows of four colours in stripes is far more than 58 shots can take before the line.
+  std::string wall = "MinCol 0\nMaxCol 33\nBoard\n";
+  for (int r = 33; r >= 4; --r) {
+    wall += r % 2 ? " " : "";
+    for (int c = 0; c < 8; ++c) wall += std::string(1, "bdur"[(c + r) % 4]) + (c < 7 ? " " : "\n");
+  }
+  const levelc::PlaytestSummary lost = levelc::playtestMany(parseOk(wall), 2, 2.0);
+  EXPECT_EQ(lost.m_wins, 0);
+  EXPECT_FALSE(lost.m_firstLoss.empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The shipped levels
+
+TEST(LevelcShipped, EveryLevelCompilesAndRoundTripsThroughThePackage) {
+  const std::string package = packageDir();
+  const std::vector<std::string> levels = shippedLevels();
+  ASSERT_EQ(levels.size(), 120u);
+  for (const std::string& rel : levels) {
+    SCOPED_TRACE(rel);
+    Level level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levelc::parseSource(readFile(std::string(CRITTERPOP_LEVELS_DIR) + "/" + rel), rel, level, errors))
+        << errors[0];
+    const std::string xml = levelc::toXml(level);
+    const std::string name = rel.substr(0, rel.size() - 4) + ".xml";
+    const std::string packaged = readFile(package + "/LevelData/" + name);
+    EXPECT_EQ(packaged, levelc::base64Encode(xml));
+
+    std::string decoded;
+    std::string error;
+    ASSERT_TRUE(levelc::base64Decode(packaged, decoded, error)) << error;
+    EXPECT_EQ(decoded, xml);
+    levelc::RawLevel raw;
+    ASSERT_TRUE(levelc::readXml(decoded, raw, error)) << error;
+    Level back;
+    ASSERT_TRUE(levelc::fromRaw(raw, name, back, errors));
+    EXPECT_EQ(back, level);
+    Level again;
+    ASSERT_TRUE(levelc::parseSource(levelc::writeSource(back, ""), name, again, errors));
+    EXPECT_EQ(levelc::toXml(again), xml);
+  }
+}
+
+TEST(LevelcShipped, EveryLevelCanBeClearedInTime) {
+  for (const std::string& rel : shippedLevels()) {
+    Level level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levelc::parseSource(readFile(std::string(CRITTERPOP_LEVELS_DIR) + "/" + rel), rel, level, errors));
+    const levelc::PlaytestSummary s = levelc::playtestMany(level, 12, 2.0);
+    EXPECT_GE(s.m_wins, 9) << rel << ": " << s.m_firstLoss;
+  }
+}
+
+}  // namespace
