@@ -28,4 +28,17 @@ private:
     unsigned m_referenceCount = 1;
 };
 
+/// Finishes a `create()`: autoreleases `object` and returns it when its `init` succeeded, otherwise frees it and
+/// returns null. `object` is a new object still holding its creator's reference.
+template <typename T>
+T* autoreleasedOrNull(T* object, bool initialised)
+{
+    if (!initialised) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 } // namespace engine

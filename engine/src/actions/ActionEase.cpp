@@ -1,6 +1,5 @@
 #include "engine/ActionEase.h"
 
-#include "ActionSupport.h"
 
 #include "engine/Geometry.h"
 #include "engine/Log.h"
@@ -102,7 +101,7 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate)
 {
     auto* ease = new EaseIn();
     ease->m_rate = rate;
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseIn::ease(float t) const { return signedPow(t, m_rate); }
@@ -113,7 +112,7 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate)
 {
     auto* ease = new EaseOut();
     ease->m_rate = rate;
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseOut::ease(float t) const { return m_rate != 0.f ? signedPow(t, 1.f / m_rate) : t; }
@@ -125,7 +124,7 @@ ActionEase* EaseOut::reverse() const { return easeOfReverse<EaseIn>(m_inner.get(
 EaseBackIn* EaseBackIn::create(ActionInterval* action)
 {
     auto* ease = new EaseBackIn();
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseBackIn::ease(float t) const { return backIn(t, kEaseBackOvershoot); }
@@ -135,7 +134,7 @@ ActionEase* EaseBackIn::reverse() const { return easeOfReverse<EaseBackOut>(m_in
 EaseBackOut* EaseBackOut::create(ActionInterval* action)
 {
     auto* ease = new EaseBackOut();
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseBackOut::ease(float t) const { return backOut(t, kEaseBackOvershoot); }
@@ -145,7 +144,7 @@ ActionEase* EaseBackOut::reverse() const { return easeOfReverse<EaseBackIn>(m_in
 EaseBackInOut* EaseBackInOut::create(ActionInterval* action)
 {
     auto* ease = new EaseBackInOut();
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseBackInOut::ease(float t) const
@@ -165,7 +164,7 @@ EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period)
 {
     auto* ease = new EaseElasticIn();
     ease->m_period = checkedPeriod(period, "EaseElasticIn");
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseElasticIn::ease(float t) const { return elasticIn(t, m_period); }
@@ -176,7 +175,7 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period)
 {
     auto* ease = new EaseElasticOut();
     ease->m_period = checkedPeriod(period, "EaseElasticOut");
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseElasticOut::ease(float t) const { return elasticOut(t, m_period); }
@@ -187,7 +186,7 @@ EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period)
 {
     auto* ease = new EaseElasticInOut();
     ease->m_period = checkedPeriod(period, "EaseElasticInOut");
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseElasticInOut::ease(float t) const
@@ -215,7 +214,7 @@ EaseElasticInOut* EaseElasticInOut::reverse() const
 EaseSineIn* EaseSineIn::create(ActionInterval* action)
 {
     auto* ease = new EaseSineIn();
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseSineIn::ease(float t) const { return 1.f - std::cos(t * kPi / 2.f); }
@@ -225,7 +224,7 @@ ActionEase* EaseSineIn::reverse() const { return easeOfReverse<EaseSineOut>(m_in
 EaseSineOut* EaseSineOut::create(ActionInterval* action)
 {
     auto* ease = new EaseSineOut();
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2.f); }
@@ -235,7 +234,7 @@ ActionEase* EaseSineOut::reverse() const { return easeOfReverse<EaseSineIn>(m_in
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action)
 {
     auto* ease = new EaseSineInOut();
-    return detail::autoreleasedOrNull(ease, ease->initWithAction(action));
+    return autoreleasedOrNull(ease, ease->initWithAction(action));
 }
 
 float EaseSineInOut::ease(float t) const { return (1.f - std::cos(t * kPi)) / 2.f; }

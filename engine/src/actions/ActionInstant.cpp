@@ -1,6 +1,5 @@
 #include "engine/ActionInstant.h"
 
-#include "ActionSupport.h"
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -11,7 +10,7 @@ namespace engine {
 
 Show* Show::create()
 {
-    return detail::autoreleasedOrNull(new Show(), true);
+    return autoreleasedOrNull(new Show(), true);
 }
 
 void Show::update(float)
@@ -25,7 +24,7 @@ ActionInstant* Show::reverse() const { return Hide::create(); }
 
 Hide* Hide::create()
 {
-    return detail::autoreleasedOrNull(new Hide(), true);
+    return autoreleasedOrNull(new Hide(), true);
 }
 
 void Hide::update(float)
@@ -39,7 +38,7 @@ ActionInstant* Hide::reverse() const { return Show::create(); }
 
 ToggleVisibility* ToggleVisibility::create()
 {
-    return detail::autoreleasedOrNull(new ToggleVisibility(), true);
+    return autoreleasedOrNull(new ToggleVisibility(), true);
 }
 
 void ToggleVisibility::update(float)
@@ -54,7 +53,7 @@ ToggleVisibility* ToggleVisibility::reverse() const { return ToggleVisibility::c
 Place* Place::create(const Vec2& position)
 {
     auto* action = new Place();
-    return detail::autoreleasedOrNull(action, action->initWithPosition(position));
+    return autoreleasedOrNull(action, action->initWithPosition(position));
 }
 
 bool Place::initWithPosition(const Vec2& position)
@@ -80,7 +79,7 @@ Place* Place::reverse() const
 RemoveSelf* RemoveSelf::create(bool cleanup)
 {
     auto* action = new RemoveSelf();
-    return detail::autoreleasedOrNull(action, action->initWithCleanup(cleanup));
+    return autoreleasedOrNull(action, action->initWithCleanup(cleanup));
 }
 
 bool RemoveSelf::initWithCleanup(bool cleanup)
@@ -106,7 +105,7 @@ RemoveSelf* RemoveSelf::reverse() const
 CallFunc* CallFunc::create(std::function<void()> function)
 {
     auto* action = new CallFunc();
-    return detail::autoreleasedOrNull(action, action->initWithFunction(std::move(function)));
+    return autoreleasedOrNull(action, action->initWithFunction(std::move(function)));
 }
 
 bool CallFunc::initWithFunction(std::function<void()> function)
@@ -127,7 +126,7 @@ CallFunc* CallFunc::reverse() const { return clone(); }
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function)
 {
     auto* action = new CallFuncN();
-    return detail::autoreleasedOrNull(action, action->initWithFunction(std::move(function)));
+    return autoreleasedOrNull(action, action->initWithFunction(std::move(function)));
 }
 
 bool CallFuncN::initWithFunction(std::function<void(Node*)> function)
@@ -148,7 +147,7 @@ CallFuncN* CallFuncN::reverse() const { return clone(); }
 CallFuncND* CallFuncND::create(std::function<void(Node*, void*)> function, void* data)
 {
     auto* action = new CallFuncND();
-    return detail::autoreleasedOrNull(action, action->initWithFunction(std::move(function), data));
+    return autoreleasedOrNull(action, action->initWithFunction(std::move(function), data));
 }
 
 bool CallFuncND::initWithFunction(std::function<void(Node*, void*)> function, void* data)

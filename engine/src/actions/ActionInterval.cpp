@@ -1,6 +1,5 @@
 #include "engine/ActionInterval.h"
 
-#include "ActionSupport.h"
 #include "ActionTiming.h"
 
 #include "engine/Log.h"
@@ -46,7 +45,7 @@ T* createFromList(const std::vector<FiniteTimeAction*>& actions, const char* own
         return nullptr;
     }
     auto* action = new T();
-    return detail::autoreleasedOrNull(action, action->initWithActions(list));
+    return autoreleasedOrNull(action, action->initWithActions(list));
 }
 
 /// Clones or reverses every action of a list; an empty result means one of them had no reverse.
@@ -81,7 +80,7 @@ Vec2 bezierAt(const BezierConfig& c, float t)
 MoveBy* MoveBy::create(float duration, const Vec2& delta)
 {
     auto* action = new MoveBy();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, delta));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, delta));
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& delta)
@@ -109,7 +108,7 @@ MoveBy* MoveBy::reverse() const { return MoveBy::create(m_duration, -m_delta); }
 MoveTo* MoveTo::create(float duration, const Vec2& position)
 {
     auto* action = new MoveTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, position));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, position));
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position)
@@ -140,7 +139,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY)
 {
     auto* action = new ScaleTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, scaleX, scaleY));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, scaleX, scaleY));
 }
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY)
@@ -182,7 +181,7 @@ ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration,
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY)
 {
     auto* action = new ScaleBy();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, factorX, factorY));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, factorX, factorY));
 }
 
 void ScaleBy::startWithTarget(Node* target)
@@ -211,7 +210,7 @@ ScaleBy* ScaleBy::reverse() const
 RotateTo* RotateTo::create(float duration, float degrees)
 {
     auto* action = new RotateTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, degrees));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, degrees));
 }
 
 bool RotateTo::initWithDuration(float duration, float degrees)
@@ -251,7 +250,7 @@ RotateTo* RotateTo::reverse() const
 RotateBy* RotateBy::create(float duration, float degrees)
 {
     auto* action = new RotateBy();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, degrees));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, degrees));
 }
 
 bool RotateBy::initWithDuration(float duration, float degrees)
@@ -280,7 +279,7 @@ RotateBy* RotateBy::reverse() const { return RotateBy::create(m_duration, -m_ang
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity)
 {
     auto* action = new FadeTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, opacity));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, opacity));
 }
 
 bool FadeTo::initWithDuration(float duration, std::uint8_t opacity)
@@ -313,7 +312,7 @@ FadeTo* FadeTo::reverse() const
 FadeIn* FadeIn::create(float duration)
 {
     auto* action = new FadeIn();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration));
+    return autoreleasedOrNull(action, action->initWithDuration(duration));
 }
 
 void FadeIn::update(float t)
@@ -328,7 +327,7 @@ ActionInterval* FadeIn::reverse() const { return FadeOut::create(m_duration); }
 FadeOut* FadeOut::create(float duration)
 {
     auto* action = new FadeOut();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration));
+    return autoreleasedOrNull(action, action->initWithDuration(duration));
 }
 
 void FadeOut::update(float t)
@@ -350,7 +349,7 @@ TintTo* TintTo::create(float duration, std::uint8_t red, std::uint8_t green, std
 TintTo* TintTo::create(float duration, const Color3B& color)
 {
     auto* action = new TintTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, color));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, color));
 }
 
 bool TintTo::initWithDuration(float duration, const Color3B& color)
@@ -386,7 +385,7 @@ TintTo* TintTo::reverse() const
 TintBy* TintBy::create(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue)
 {
     auto* action = new TintBy();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
 }
 
 bool TintBy::initWithDuration(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue)
@@ -424,7 +423,7 @@ TintBy* TintBy::reverse() const
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps)
 {
     auto* action = new JumpBy();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, delta, height, jumps));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, delta, height, jumps));
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& delta, float height, int jumps)
@@ -465,7 +464,7 @@ JumpBy* JumpBy::reverse() const { return JumpBy::create(m_duration, -m_delta, m_
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps)
 {
     auto* action = new JumpTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, position, height, jumps));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, position, height, jumps));
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps)
@@ -494,7 +493,7 @@ JumpTo* JumpTo::reverse() const
 BezierBy* BezierBy::create(float duration, const BezierConfig& config)
 {
     auto* action = new BezierBy();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, config));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, config));
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config)
@@ -531,7 +530,7 @@ BezierBy* BezierBy::reverse() const
 BezierTo* BezierTo::create(float duration, const BezierConfig& config)
 {
     auto* action = new BezierTo();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration, config));
+    return autoreleasedOrNull(action, action->initWithDuration(duration, config));
 }
 
 bool BezierTo::initWithDuration(float duration, const BezierConfig& config)
@@ -562,7 +561,7 @@ BezierTo* BezierTo::reverse() const
 DelayTime* DelayTime::create(float duration)
 {
     auto* action = new DelayTime();
-    return detail::autoreleasedOrNull(action, action->initWithDuration(duration));
+    return autoreleasedOrNull(action, action->initWithDuration(duration));
 }
 
 void DelayTime::update(float)
@@ -775,7 +774,7 @@ Spawn* Spawn::reverse() const
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
 {
     auto* repeat = new Repeat();
-    return detail::autoreleasedOrNull(repeat, repeat->initWithAction(action, times));
+    return autoreleasedOrNull(repeat, repeat->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times)
@@ -858,7 +857,7 @@ Repeat* Repeat::reverse() const
 RepeatForever* RepeatForever::create(ActionInterval* action)
 {
     auto* repeat = new RepeatForever();
-    return detail::autoreleasedOrNull(repeat, repeat->initWithAction(action));
+    return autoreleasedOrNull(repeat, repeat->initWithAction(action));
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action)
@@ -942,7 +941,7 @@ RepeatForever* RepeatForever::reverse() const
 ReverseTime* ReverseTime::create(ActionInterval* action)
 {
     auto* reverse = new ReverseTime();
-    return detail::autoreleasedOrNull(reverse, reverse->initWithAction(action));
+    return autoreleasedOrNull(reverse, reverse->initWithAction(action));
 }
 
 bool ReverseTime::initWithAction(ActionInterval* action)

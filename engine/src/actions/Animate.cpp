@@ -1,6 +1,5 @@
 #include "engine/Animate.h"
 
-#include "ActionSupport.h"
 #include "ActionTiming.h"
 
 #include "engine/Log.h"
@@ -13,7 +12,7 @@ namespace engine {
 Animate* Animate::create(Animation* animation)
 {
     auto* action = new Animate();
-    return detail::autoreleasedOrNull(action, action->initWithAnimation(animation));
+    return autoreleasedOrNull(action, action->initWithAnimation(animation));
 }
 
 bool Animate::initWithAnimation(Animation* animation)

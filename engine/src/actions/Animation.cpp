@@ -1,6 +1,5 @@
 #include "engine/Animation.h"
 
-#include "ActionSupport.h"
 
 #include "engine/Log.h"
 
@@ -13,7 +12,7 @@ namespace engine {
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits)
 {
     auto* frame = new AnimationFrame();
-    return detail::autoreleasedOrNull(frame, frame->initWithSpriteFrame(spriteFrame, delayUnits));
+    return autoreleasedOrNull(frame, frame->initWithSpriteFrame(spriteFrame, delayUnits));
 }
 
 bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits)
@@ -36,7 +35,7 @@ AnimationFrame* AnimationFrame::clone() const
 
 Animation* Animation::create()
 {
-    return detail::autoreleasedOrNull(new Animation(), true);
+    return autoreleasedOrNull(new Animation(), true);
 }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,

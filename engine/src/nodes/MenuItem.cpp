@@ -8,16 +8,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* finishCreate(T* object, bool ok) {
-    if (!ok) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
 // Z-orders that keep the state pictures in a fixed stacking, whatever order they were set in.
 constexpr int kNormalZ = 0;
 constexpr int kSelectedZ = 1;
@@ -37,7 +27,7 @@ MenuItem::~MenuItem() = default;
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
     auto* item = new MenuItem();
-    return finishCreate(item, item->initWithCallback(callback));
+    return autoreleasedOrNull(item, item->initWithCallback(callback));
 }
 
 bool MenuItem::initWithCallback(const MenuCallback& callback) {
@@ -90,7 +80,7 @@ MenuItemLabel* MenuItemLabel::create(Node* label, const MenuCallback& callback) 
         return nullptr;
     }
     auto* item = new MenuItemLabel();
-    return finishCreate(item, item->initWithLabel(label, callback));
+    return autoreleasedOrNull(item, item->initWithLabel(label, callback));
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, const MenuCallback& callback) {
@@ -163,7 +153,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, N
         return nullptr;
     }
     auto* item = new MenuItemSprite();
-    return finishCreate(item, item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback));
+    return autoreleasedOrNull(item, item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback));
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, const MenuCallback& callback) {
@@ -284,7 +274,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
         return nullptr;
     }
     auto* item = new MenuItemImage();
-    return finishCreate(item, item->initWithNormalImage(normal, pictureNamed(selectedImage),
+    return autoreleasedOrNull(item, item->initWithNormalImage(normal, pictureNamed(selectedImage),
                                                         pictureNamed(disabledImage), callback));
 }
 
@@ -294,7 +284,7 @@ MenuItemToggle::~MenuItemToggle() = default;
 
 MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items) {
     auto* toggle = new MenuItemToggle();
-    return finishCreate(toggle, toggle->initWithItems(callback, items));
+    return autoreleasedOrNull(toggle, toggle->initWithItems(callback, items));
 }
 
 MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback, std::initializer_list<MenuItem*> items) {

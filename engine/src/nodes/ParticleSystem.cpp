@@ -42,15 +42,6 @@ float clamp01(float v) {
     return std::min(1.f, std::max(0.f, v));
 }
 
-template <typename T>
-T* finishCreate(T* object, bool ok) {
-    if (!ok) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
 
 } // namespace
 
@@ -62,12 +53,12 @@ ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned count) {
     auto* system = new ParticleSystem();
-    return finishCreate(system, system->initWithTotalParticles(count));
+    return autoreleasedOrNull(system, system->initWithTotalParticles(count));
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();
-    return finishCreate(system, system->initWithFile(plistFile));
+    return autoreleasedOrNull(system, system->initWithFile(plistFile));
 }
 
 bool ParticleSystem::initWithTotalParticles(unsigned count) {
@@ -393,12 +384,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* system = new ParticleSystemQuad();
-    return finishCreate(system, system->initWithFile(plistFile));
+    return autoreleasedOrNull(system, system->initWithFile(plistFile));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(unsigned count) {
     auto* system = new ParticleSystemQuad();
-    return finishCreate(system, system->initWithTotalParticles(count));
+    return autoreleasedOrNull(system, system->initWithTotalParticles(count));
 }
 
 // ---- ParticleSmoke -------------------------------------------------------------------------------------------------
@@ -409,7 +400,7 @@ ParticleSmoke* ParticleSmoke::create() {
 
 ParticleSmoke* ParticleSmoke::createWithTotalParticles(unsigned count) {
     auto* system = new ParticleSmoke();
-    return finishCreate(system, system->initWithTotalParticles(count));
+    return autoreleasedOrNull(system, system->initWithTotalParticles(count));
 }
 
 bool ParticleSmoke::initWithTotalParticles(unsigned count) {

@@ -11,20 +11,6 @@
 
 namespace engine {
 
-namespace {
-
-template <typename T>
-T* finishCreate(T* object, bool ok) {
-    if (!ok) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
-} // namespace
-
 Sprite::Sprite() {
     m_anchorPoint = Vec2(0.5f, 0.5f);
 }
@@ -33,7 +19,7 @@ Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
     auto* sprite = new Sprite();
-    return finishCreate(sprite, sprite->init());
+    return autoreleasedOrNull(sprite, sprite->init());
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
@@ -69,7 +55,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
         return nullptr;
     }
     auto* sprite = new Sprite();
-    return finishCreate(sprite, sprite->initWithTexture(texture, rect, false));
+    return autoreleasedOrNull(sprite, sprite->initWithTexture(texture, rect, false));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -78,7 +64,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
         return nullptr;
     }
     auto* sprite = new Sprite();
-    return finishCreate(sprite, sprite->initWithSpriteFrame(frame));
+    return autoreleasedOrNull(sprite, sprite->initWithSpriteFrame(frame));
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
