@@ -2,8 +2,16 @@
 
 #include "BubbleContactListener.h"
 #include "BubbleSprite.h"
+#include "FailureDialog.h"
+#include "GLES-Render.h"
 #include "GameContactFilter.h"
 #include "GameGlobals.h"
+#include "GameProgress.h"
+#include "Number.h"
+#include "ParticleManager.h"
+#include "PauseDialog.h"
+#include "RayCastClosestCallback.h"
+#include "VictoryDialog.h"
 #include "VisibleRect.h"
 #include "XmlManager.h"
 
@@ -18,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h" // SpriteBatchNode.h needs it complete
@@ -26,6 +35,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,10 +49,48 @@ constexpr float kDegreesPerRadian = 57.29578f;
 
 enum LayerTag {
     kTagBlocks = 1,
+    kTagVictoryDialog = 2,
     kTagReady = 3,
     kTagGo = 4,
+    kTagPauseDialog = 5,
+    kTagProgress = 7,
     kTagComboLabel = 10,
+    kTagComboPicture = 11,
+    kTagPraise = 12,
 };
+
+// The shooter: every shot, the sight line and the aim angle start here.
+const engine::Vec2 kShooter(250.0f, 170.0f);
+const engine::Vec2 kNextBubble(50.0f, 50.0f);
+constexpr float kShotSpeed = 1800.0f; // points per second
+// 30 and 150 degrees, measured with pi taken as 3.1415926, so that a release exactly on a limit fires.
+constexpr double kMinAngle = 0.5235987666666667;
+constexpr double kMaxAngle = 2.6179938333333332;
+constexpr float kFallingRadius = 0.75f; // 24 points
+constexpr float kStartAttractForce = 4000.0f;
+// Falling animals score and leave once their centre is below this height.
+constexpr float kCatchLine = 30.0f;
+// The lower edge of the lowest bubble must stay at or above this line.
+constexpr float kDangerLine = 250.0f;
+constexpr float kBubbleRadiusPoints = 27.5f;
+constexpr int kCeilingBodies = MAX_COL;
+const char* const kBoardTimer = "updateAllSpritePosition";
+const char* const kCountUpTimer = "updateDlgScoreNum";
+
+struct CatchSlot {
+    float from;
+    float to;
+};
+constexpr CatchSlot kCatchSlots[] = {{14, 96}, {124, 192}, {213, 268}, {289, 357}, {385, 467}};
+
+bool inCatchSlot(float x)
+{
+    for (const CatchSlot& slot : kCatchSlots)
+        if (x >= slot.from && x <= slot.to) return true;
+    return false;
+}
+
+bool sameCell(const tagBubble& a, const tagBubble& b) { return a.row == b.row && a.col == b.col; }
 
 BubbleSprite* spriteOfBody(b2Body* body)
 {
@@ -73,7 +122,7 @@ GameLayer::GameLayer()
     : m_bStart(false), m_fSpeed(kSlowSpeed), m_pTopBody(nullptr), m_fTopBodyX(0.0f), m_fTopBodyY(0.0f),
       m_pHighLine(nullptr), m_pProgress(nullptr), m_pComboLabel(nullptr), m_bVictory(0), m_bFailure(0),
       m_dRemainBubble(60), m_pWorld(nullptr), m_pContactListener(nullptr), m_pContactFilter(nullptr),
-      m_pShootBody(nullptr), m_ptTouch(0.0f, 0.0f), m_ptRelease(0.0f, 0.0f), m_bTouchEnded(false),
+      m_pDebugDraw(nullptr), m_pShootBody(nullptr), m_ptTouch(0.0f, 0.0f), m_ptRelease(0.0f, 0.0f), m_bTouchEnded(false),
       m_bCanShoot(true), m_pCurSprite(nullptr), m_pNextSprite(nullptr), m_pShootSprite(nullptr), m_fAngle(0.0f),
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false)
@@ -94,6 +143,7 @@ GameLayer::~GameLayer()
     delete m_pWorld;
     delete m_pContactListener;
     delete m_pContactFilter;
+    delete m_pDebugDraw;
 }
 
 bool GameLayer::init()
@@ -187,7 +237,11 @@ bool GameLayer::init()
 
     creatNextBubbleSprite();
 
-    // The score bar (tag 7, z 2, at (400, 920)) becomes `m_pProgress` here.
+    m_pProgress = GameProgress::create(m_dScoreL1, m_dScoreL2, m_dScoreL3);
+    if (m_pProgress) {
+        m_pProgress->setPosition(engine::Vec2(400, 920));
+        addChild(m_pProgress, 2, kTagProgress);
+    }
 
     if (m_dMaxCol > 0) {
         m_pHighLine = engine::Sprite::createWithSpriteFrameName("high_line.png");
@@ -285,10 +339,6 @@ void GameLayer::update(float dt)
     m_pWorld->Step(dt, 8, 1);
 }
 
-void GameLayer::emiteShootSprite() {}
-
-void GameLayer::collisionDetection(float) {}
-
 void GameLayer::detectSpriteMoveSpeed(float)
 {
     if (!m_bStart) return;
@@ -327,8 +377,6 @@ void GameLayer::updateAllSpritePosition(float)
     if (m_pTopBody) m_fOffsetY = (m_pTopBody->GetPosition().y - m_fTopBodyY) * PTM_RATIO;
 }
 
-void GameLayer::updateDynamicBubblePosition() {}
-
 void GameLayer::updateHighLine()
 {
     if (!m_pHighLine) return;
@@ -336,15 +384,7 @@ void GameLayer::updateHighLine()
     m_pHighLine->setPosition(engine::Vec2(w / 2, calcCircleCenter(m_dMaxCol, 0).y + 27.5f + 5.0f));
 }
 
-void GameLayer::judgeIsVictory() {}
-
-void GameLayer::judgeIsFailure() {}
-
-void GameLayer::creatNextBubbleSprite() {}
-
 void GameLayer::swirlInit() {}
-
-void GameLayer::pauseCallBack(engine::Ref*) {}
 
 void GameLayer::calcLevelScore()
 {
@@ -388,6 +428,7 @@ void GameLayer::initPhysics()
     m_pContactFilter = new GameContactFilter();
     m_pWorld->SetContactListener(m_pContactListener);
     m_pWorld->SetContactFilter(m_pContactFilter);
+    m_pDebugDraw = new GLESDebugDraw(PTM_RATIO);
 
     b2BodyDef wallsDef;
     wallsDef.position.Set(0.0f, 0.0f);
@@ -470,7 +511,7 @@ void GameLayer::fillState(engine::Json& level) const
     level["scoreL1"] = m_dScoreL1;
     level["scoreL2"] = m_dScoreL2;
     level["scoreL3"] = m_dScoreL3;
-    level["starLevel"] = 0;
+    level["starLevel"] = m_pProgress ? m_pProgress->getStarLevel() : 0;
     level["canShoot"] = m_bCanShoot;
     level["touchEnded"] = m_bTouchEnded;
     level["current"] = m_pCurSprite ? m_pCurSprite->getSpriteFlag() : -1;
@@ -563,4 +604,718 @@ void GameLayer::fillState(engine::Json& level) const
         poison.push_back(e);
     }
     level["poison"] = poison;
+}
+
+// ---- aiming --------------------------------------------------------------------------------------------------
+
+void GameLayer::draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld)
+{
+    if (!m_pWorld || !m_pDebugDraw) return;
+    const b2Vec2 p1(kShooter.x / PTM_RATIO, kShooter.y / PTM_RATIO);
+    const b2Vec2 p2(m_ptTouch.x / PTM_RATIO, m_ptTouch.y / PTM_RATIO);
+    // Box2D refuses a ray of zero length; a finger right on the shooter has no direction to show.
+    if ((p2 - p1).LengthSquared() <= 0.0f) return;
+
+    m_pDebugDraw->setRenderer(&renderer);
+    m_pDebugDraw->setTransform(nodeToWorld);
+    RayCastClosestCallback callback;
+    m_pWorld->RayCast(&callback, p1, p2);
+    const b2Color grey(0.8f, 0.8f, 0.8f);
+    if (!callback.m_bHit) {
+        m_pDebugDraw->DrawSegment(p1, p2, grey);
+    } else {
+        m_pDebugDraw->DrawPoint(callback.m_point, 5.0f, b2Color(0.4f, 0.9f, 0.4f));
+        m_pDebugDraw->DrawSegment(p1, callback.m_point, grey);
+        m_pDebugDraw->DrawSegment(callback.m_point, callback.m_point + 0.5f * callback.m_normal,
+                                  b2Color(0.9f, 0.9f, 0.4f));
+    }
+    m_pDebugDraw->setRenderer(nullptr);
+}
+
+// ---- shooting ------------------------------------------------------------------------------------------------
+
+void GameLayer::emiteShootSprite()
+{
+    if (!m_bCanShoot || !m_bTouchEnded) return;
+    calcRadians(m_ptRelease);
+    const double angle = m_fAngle;
+    // A refused release stays pending and is tried again every frame until a new release replaces it.
+    if (angle < kMinAngle || angle > kMaxAngle) return;
+    if (!m_pCurSprite) return;
+
+    if (m_pShootSprite) {
+        if (m_pShootBody) m_pWorld->DestroyBody(m_pShootBody);
+        m_pShootBody = nullptr;
+        removeChild(m_pShootSprite);
+    }
+    m_pShootSprite = m_pCurSprite;
+    creatNextBubbleSprite();
+    // The queue did not move on (no board to draw colours from): the shooter is empty now.
+    if (m_pCurSprite == m_pShootSprite) m_pCurSprite = nullptr;
+    createShootBubbleSprite(m_pShootSprite);
+    m_bCanShoot = false;
+    m_bTouchEnded = false;
+}
+
+void GameLayer::calcRadians(const engine::Vec2& target)
+{
+    const float dx = target.x - kShooter.x;
+    const float d = std::trunc(static_cast<float>(std::hypot(dx, target.y - kShooter.y)));
+    if (d <= 0.0f) {
+        // No direction at all: an angle of 0 is outside the limits, so nothing fires.
+        m_fAngle = 0.0f;
+        m_fVelX = m_fVelY = 0.0f;
+        return;
+    }
+    // Truncating the distance can push the cosine past 1 for an almost level release; such a release lies far
+    // outside the limits either way.
+    const double cosine = std::clamp(static_cast<double>(dx) / d, -1.0, 1.0);
+    m_fAngle = static_cast<float>(std::acos(cosine));
+    m_fVelX = std::cos(m_fAngle) * kShotSpeed;
+    m_fVelY = std::sin(m_fAngle) * kShotSpeed;
+}
+
+void GameLayer::creatNextBubbleSprite()
+{
+    engine::log("m_dMaxCol = %d", m_dMaxCol);
+    if (m_dMaxCol <= 0) return;
+
+    for (int& colour : m_dColors) colour = -1;
+    int count = 0;
+    auto collect = [this, &count](int fromRow) {
+        for (int row = std::max(fromRow, 0); row <= m_dMaxCol && row < MAX_ROW && count < 4; ++row) {
+            for (int col = 0; col < MAX_COL && count < 4; ++col) {
+                const tagBubble& cell = m_arrBubble[row][col];
+                if (!cell.isOccupied() || !isColorFlag(cell.flags[0])) continue;
+                if (std::find(m_dColors, m_dColors + count, cell.flags[0]) != m_dColors + count) continue;
+                m_dColors[count++] = cell.flags[0];
+            }
+        }
+    };
+    collect(m_dMinCol);
+    if (count == 0) {
+        // Only special bubbles are left in the level's rows: offer what still hangs below them, and failing
+        // that any animal, rather than drawing from an empty list.
+        collect(0);
+        if (count == 0) engine::log("no colour left on the board, offering any animal");
+    }
+
+    auto makeBubble = [this, count](const engine::Vec2& position) {
+        const int colour = count > 0 ? m_dColors[lrand48() % count] : static_cast<int>(lrand48() % (BUBBLE_PIG + 1));
+        BubbleSprite* sprite = BubbleSprite::create(colour);
+        if (sprite) {
+            sprite->setPosition(position);
+            addChild(sprite, 3);
+        }
+        return sprite;
+    };
+    if (!m_pNextSprite) {
+        m_pCurSprite = makeBubble(kShooter);
+    } else {
+        m_pCurSprite = m_pNextSprite;
+        m_pCurSprite->setPosition(kShooter);
+    }
+    m_pNextSprite = makeBubble(kNextBubble);
+    --m_dRemainBubble;
+}
+
+void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
+{
+    const bool pulled = judgeExistNoFullSwirlInCurScreen();
+    m_fAttractForce = kStartAttractForce;
+    m_ptAttract = engine::Vec2(-1.0f, -1.0f);
+    if (pulled) getActtractedPosition();
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(kShooter.x / PTM_RATIO, kShooter.y / PTM_RATIO);
+    m_pShootBody = m_pWorld->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = kBubbleRadius;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.friction = 0.2f;
+    fixture.restitution = 1.0f;
+    fixture.density = 1.0f;
+    fixture.filter.categoryBits = 1;
+    fixture.filter.maskBits = 0xFFFF;
+    fixture.filter.groupIndex = pulled ? GROUP_SHOT_PULLED : GROUP_SHOT;
+    m_pShootBody->CreateFixture(&fixture);
+    m_pShootBody->SetLinearVelocity(b2Vec2(m_fVelX / PTM_RATIO, m_fVelY / PTM_RATIO));
+    m_pShootBody->SetAngularVelocity(0.0f);
+    m_pShootBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
+    m_pShootBody->SetGravityScale(0.0f);
+}
+
+void GameLayer::getActtractedPosition()
+{
+    int slotRow[6], slotCol[6];
+    for (int i = 0; i < 6; ++i) slotRow[i] = slotCol[i] = -1;
+    int best = 10000;
+    int bestRow = -1, bestCol = -1;
+    for (const tagSwirl& swirl : m_vecSwirl) {
+        if (!swirl.full) {
+            for (int slot = 0; slot < 6; ++slot) {
+                int r, c;
+                if (getNeighbour(swirl.row, swirl.col, slot, NEIGHBOUR_LANDING, r, c) &&
+                    !m_arrBubble[r][c].isOccupied()) {
+                    slotRow[slot] = r;
+                    slotCol[slot] = c;
+                }
+            }
+        }
+        for (int slot = 0; slot < 6; ++slot) {
+            if (slotRow[slot] < 0) continue;
+            const engine::Vec2 centre = calcCircleCenter(slotRow[slot], slotCol[slot]);
+            const int d = static_cast<int>(std::hypot(centre.x - kShooter.x, centre.y - kShooter.y));
+            if (d < best) {
+                best = d;
+                bestRow = slotRow[slot];
+                bestCol = slotCol[slot];
+            }
+        }
+    }
+    if (bestRow >= 0) m_ptAttract = calcCircleCenter(bestRow, bestCol);
+}
+
+void GameLayer::updateDynamicBubblePosition()
+{
+    b2Body* body = m_pWorld->GetBodyList();
+    while (body) {
+        b2Body* next = body->GetNext();
+        BubbleSprite* sprite = body->GetType() == b2_dynamicBody ? spriteOfBody(body) : nullptr;
+        if (!sprite) {
+            body = next;
+            continue;
+        }
+        const b2Vec2 p = body->GetPosition();
+        sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
+        if (sprite->getPositionY() < kCatchLine) {
+            calcSpriteScore(sprite->getPosition(), 1);
+            if (sprite == m_pShootSprite) m_pShootSprite = nullptr;
+            if (body == m_pShootBody) m_pShootBody = nullptr;
+            removeChild(sprite);
+            m_pWorld->DestroyBody(body);
+        } else if (m_ptAttract.x != -1.0f || m_ptAttract.y != -1.0f) {
+            bool pulled = false;
+            for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                if (f->GetFilterData().groupIndex == GROUP_SHOT_PULLED) pulled = true;
+            if (pulled) {
+                const b2Vec2 a(m_ptAttract.x / PTM_RATIO, m_ptAttract.y / PTM_RATIO);
+                b2Vec2 v = p - a;
+                const float length = v.Length();
+                if (length >= b2_epsilon) v *= 1.0f / length;
+                m_fAttractForce += 100.0f;
+                body->ApplyForce(-m_fAttractForce * v, a, true);
+            }
+        }
+        body = next;
+    }
+}
+
+// ---- landing -------------------------------------------------------------------------------------------------
+
+void GameLayer::collisionDetection(float)
+{
+    if (!m_pShootSprite) return;
+    std::vector<BubbleContact>& contacts = m_pContactListener->m_vecContacts;
+    const BubbleSprite* touched = nullptr;
+    for (const BubbleContact& contact : contacts) {
+        b2Body* a = contact.fixtureA->GetBody();
+        b2Body* b = contact.fixtureB->GetBody();
+        b2Body* board = nullptr;
+        if (a->GetType() == b2_dynamicBody && b->GetType() == b2_kinematicBody) board = b;
+        if (a->GetType() == b2_kinematicBody && b->GetType() == b2_dynamicBody) board = a;
+        if (!board) continue;
+        touched = spriteOfBody(board);
+        break;
+    }
+    // Landing destroys the shot's body, which ends its contacts and edits the list: only land once the walk
+    // is over.
+    int landRow = -1, landCol = -1;
+    if (touched) {
+        int row = -1, col = -1;
+        for (int r = 0; r < MAX_ROW; ++r)
+            for (int c = 0; c < MAX_COL; ++c)
+                if (m_arrSprite[r][c] == touched) {
+                    row = r;
+                    col = c;
+                }
+        if (row >= 0) {
+            const engine::Vec2 p = m_pShootSprite->getPosition();
+            int best = 1000;
+            for (int slot = 0; slot < 6; ++slot) {
+                int r, c;
+                if (!getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) || m_arrBubble[r][c].isOccupied())
+                    continue;
+                const engine::Vec2 centre = calcCircleCenter(r, c);
+                const int d = static_cast<int>(std::hypot(p.x - centre.x, p.y - centre.y));
+                if (d < best) {
+                    best = d;
+                    landRow = r;
+                    landCol = c;
+                }
+            }
+        }
+    }
+    if (landRow >= 0) collision(landRow, landCol);
+    contacts.clear();
+}
+
+void GameLayer::collision(int row, int col)
+{
+    if (!isInGrid(row, col) || m_arrBubble[row][col].isOccupied() || !m_pShootSprite) return;
+
+    getAroundBubble(row, col);
+    const int colour = m_pShootSprite->getSpriteFlag();
+    tagBubble& cell = m_arrBubble[row][col];
+    cell.flags = {colour, BUBBLE_SHELL};
+    cell.frozen = 0;
+
+    BubbleSprite* sprite = BubbleSprite::create(std::vector<int>{colour, BUBBLE_SHELL});
+    m_arrSprite[row][col] = sprite;
+    if (sprite) {
+        sprite->setPosition(calcCircleCenter(row, col));
+        addChild(sprite);
+    }
+    b2Body* body = createKinematicBodys(calcCircleCenter(row, col), row, col);
+    // While paused the board stands still and the frame update does not move it; a new bubble must not drift
+    // away from its cell in the meantime.
+    body->SetLinearVelocity(b2Vec2(0.0f, m_bPause ? 0.0f : kSlowSpeed));
+    body->SetAngularVelocity(0.0f);
+
+    if (m_pShootBody) m_pWorld->DestroyBody(m_pShootBody);
+    m_pShootBody = nullptr;
+    removeChild(m_pShootSprite);
+    m_pShootSprite = nullptr;
+
+    poisonBallDetect(row, col);
+    bombDetect();
+    cobWebDetect();
+    frozenDetect();
+    setSameBubble(colour, row, col);
+    frozenAfterSameDetect();
+    collisionExtraAtion(row, col);
+    getVacantBubble();
+    playEliminateAchievementAction();
+    createFallSpriteAnimal();
+    swirlDetect(row, col);
+    m_bCanShoot = true;
+}
+
+// The special bubbles' reactions to a landing; their rules come with the special bubbles themselves.
+void GameLayer::poisonBallDetect(int, int) {}
+void GameLayer::bombDetect() {}
+void GameLayer::cobWebDetect() {}
+void GameLayer::frozenDetect() {}
+void GameLayer::frozenAfterSameDetect() {}
+void GameLayer::swirlDetect(int, int) {}
+bool GameLayer::judgeExistNoFullSwirlInCurScreen() { return false; }
+
+// ---- matching, dropping and removal --------------------------------------------------------------------------
+
+void GameLayer::setSameBubble(int colour, int row, int col)
+{
+    bool marked[MAX_ROW][MAX_COL] = {};
+    if (isInGrid(row, col)) marked[row][col] = true;
+    const int top = std::min(m_dMaxCol, MAX_ROW - 1);
+    // Flood until nothing changes, so a group that winds back on itself is found whole.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int r = 0; r <= top; ++r) {
+            for (int k = 0; k < MAX_COL; ++k) {
+                if (!marked[r][k]) continue;
+                for (int slot = 0; slot < 6; ++slot) {
+                    int nr, nc;
+                    if (!getNeighbour(r, k, slot, NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc]) continue;
+                    const tagBubble& n = m_arrBubble[nr][nc];
+                    if (n.isOccupied() && n.flags[0] == colour) marked[nr][nc] = grown = true;
+                }
+            }
+        }
+    }
+
+    m_vecSameBubble.clear();
+    for (int r = 0; r < MAX_ROW; ++r) {
+        for (int k = 0; k < MAX_COL; ++k) {
+            if (!marked[r][k]) continue;
+            tagBubble copy = m_arrBubble[r][k];
+            copy.row = r;
+            copy.col = k;
+            m_vecSameBubble.push_back(copy);
+        }
+    }
+    m_vecSameBubble.erase(std::remove_if(m_vecSameBubble.begin(), m_vecSameBubble.end(),
+                                         [](const tagBubble& b) { return b.frozen != 0; }),
+                          m_vecSameBubble.end());
+    if (m_vecSameBubble.size() < 3) {
+        m_vecSameBubble.clear();
+        return;
+    }
+    for (const tagBubble& b : m_vecSameBubble) m_arrBubble[b.row][b.col].flags.clear();
+}
+
+void GameLayer::getVacantBubble()
+{
+    m_vecVacantBubble.clear();
+    if (m_dMaxCol < 0 || m_dMaxCol >= MAX_ROW) return;
+    bool marked[MAX_ROW][MAX_COL] = {};
+    for (int k = 0; k < MAX_COL; ++k) marked[m_dMaxCol][k] = m_arrBubble[m_dMaxCol][k].isOccupied();
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int r = m_dMaxCol; r >= 0; --r) {
+            for (int k = 0; k < MAX_COL; ++k) {
+                if (!marked[r][k]) continue;
+                for (int slot = 0; slot < 6; ++slot) {
+                    int nr, nc;
+                    if (!getNeighbour(r, k, slot, NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc]) continue;
+                    if (m_arrBubble[nr][nc].isOccupied()) marked[nr][nc] = grown = true;
+                }
+            }
+        }
+    }
+    for (int r = 0; r <= m_dMaxCol; ++r) {
+        for (int k = 0; k < MAX_COL; ++k) {
+            if (!m_arrBubble[r][k].isOccupied() || marked[r][k]) continue;
+            tagBubble copy = m_arrBubble[r][k];
+            copy.row = r;
+            copy.col = k;
+            m_vecVacantBubble.push_back(copy);
+        }
+    }
+
+    auto dropRecords = [this](auto& records) {
+        for (const tagBubble& b : m_vecVacantBubble) {
+            auto it = std::find_if(records.begin(), records.end(),
+                                   [&b](const auto& rec) { return rec.row == b.row && rec.col == b.col; });
+            if (it == records.end()) continue;
+            records.erase(it);
+            playGoldAction(calcCircleCenter(b.row, b.col));
+        }
+    };
+    dropRecords(m_vecBomb);
+    dropRecords(m_vecSwirl);
+    dropRecords(m_vecComWeb);
+    dropRecords(m_vecFrozen);
+}
+
+void GameLayer::createFallSpriteAnimal()
+{
+    auto queue = [this](const tagBubble& bubble) {
+        runAction(engine::Sequence::create(
+            engine::CallFunc::create([this, bubble] { callBackRemoveBubble(this, bubble); }),
+            engine::CallFunc::create([this, bubble] { callBackCreateParticleAndbody(this, bubble); })));
+    };
+    for (const tagBubble& bubble : m_vecSameBubble) queue(bubble);
+    for (const tagBubble& bubble : m_vecVacantBubble) queue(bubble);
+}
+
+void GameLayer::callBackRemoveBubble(engine::Node*, const tagBubble& bubble)
+{
+    if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col)) return;
+    const int row = bubble.row, col = bubble.col;
+    const int last = bubble.flags.back();
+    m_arrBubble[row][col].flags.clear();
+    if (BubbleSprite* sprite = m_arrSprite[row][col]) {
+        if (b2Body* body = findBodyOfSprite(sprite)) m_pWorld->DestroyBody(body);
+        sprite->removeBuf();
+    }
+    ParticleType type = PARTICLE_NONE;
+    if (last == BUBBLE_SHELL) type = PARTICLE_BUBBLE_BURST;
+    if (last == BUBBLE_FROZEN_RUPTURE) type = PARTICLE_ICE_BREAK;
+    if (type == PARTICLE_NONE) return;
+    if (engine::ParticleSystem* particle = shareParticleManager()->particleWithType(type)) {
+        particle->setPosition(calcCircleCenter(row, col));
+        addChild(particle);
+    }
+}
+
+void GameLayer::callBackCreateParticleAndbody(engine::Node*, const tagBubble& bubble)
+{
+    if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col)) return;
+    const int row = bubble.row, col = bubble.col;
+    if (BubbleSprite* sprite = m_arrSprite[row][col]) {
+        // The board body went in the first step; make sure nothing still points at the sprite.
+        if (b2Body* body = findBodyOfSprite(sprite)) m_pWorld->DestroyBody(body);
+        removeChild(sprite);
+        m_arrSprite[row][col] = nullptr;
+    }
+    createSpriteBody(row, col, std::vector<int>(bubble.flags.begin(), bubble.flags.end()));
+    if (!m_vecSameBubble.empty() && sameCell(m_vecSameBubble.back(), bubble)) m_vecSameBubble.clear();
+    if (!m_vecVacantBubble.empty() && sameCell(m_vecVacantBubble.back(), bubble)) m_vecVacantBubble.clear();
+}
+
+b2Body* GameLayer::createSpriteBody(int row, int col, std::vector<int> flags)
+{
+    const engine::Vec2 centre = calcCircleCenter(row, col);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(centre.x / PTM_RATIO, centre.y / PTM_RATIO);
+    b2Body* body = m_pWorld->CreateBody(&def);
+
+    // The animal falls without its shell or overlay.
+    if (!flags.empty()) flags.pop_back();
+    if (BubbleSprite* sprite = BubbleSprite::create(flags)) {
+        sprite->setPosition(centre);
+        sprite->playElfAnimation(1, 0, 0.0f);
+        addChild(sprite, 2);
+        body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
+    }
+
+    b2CircleShape circle;
+    circle.m_radius = kFallingRadius;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.friction = 0.2f;
+    fixture.restitution = 1.0f;
+    fixture.density = 1.0f;
+    fixture.filter.categoryBits = 1;
+    fixture.filter.maskBits = 0xFFFF;
+    fixture.filter.groupIndex = GROUP_FALLING;
+    body->CreateFixture(&fixture);
+
+    const long first = lrand48();
+    const long second = lrand48();
+    const long third = lrand48();
+    float vx = static_cast<float>(first % 5);
+    if (third % 2 == 0) vx = -vx;
+    const float vy = static_cast<float>(second % 8 + 10);
+    const b2Vec2 change = b2Vec2(vx, vy) - body->GetLinearVelocity();
+    body->ApplyLinearImpulse(body->GetMass() * change, body->GetWorldCenter(), true);
+    return body;
+}
+
+// ---- score ---------------------------------------------------------------------------------------------------
+
+void GameLayer::calcSpriteScore(const engine::Vec2& pos, int)
+{
+    const int multiplier = std::max(m_dCombo, 1);
+    int points = inCatchSlot(pos.x) ? static_cast<int>(static_cast<float>(multiplier) * 100.0f) : 0;
+    // The two sheets never combine: the better one wins.
+    if (g_iProp_YSheet != 0)
+        points = static_cast<int>(points * 2.5);
+    else if (g_iProp_WSheet != 0)
+        points = static_cast<int>(points * 1.1);
+    m_dScore += points;
+    if (points != 0) playScoreAction(pos, points);
+    if (m_pProgress) m_pProgress->setProgress(m_dScore, points);
+}
+
+void GameLayer::playScoreAction(const engine::Vec2& pos, int points)
+{
+    Number* number = Number::create();
+    if (!number) return;
+    number->setKeyName("source/g");
+    number->setOffsetX(0.1f);
+    number->setNumber(points);
+    number->setScale(0.5f);
+    number->setPosition(pos);
+    number->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::FadeOut::create(1.0f), engine::ScaleTo::create(1.0f, 1.0f),
+                              engine::MoveTo::create(1.0f, engine::Vec2(pos.x, pos.y + 100.0f))),
+        engine::CallFunc::create([this, number] { scoreActionFinishedCallBack(this, number); })));
+    addChild(number);
+}
+
+void GameLayer::scoreActionFinishedCallBack(engine::Node*, Number* number)
+{
+    if (number) removeChild(number);
+}
+
+void GameLayer::collisionExtraAtion(int row, int col)
+{
+    if (m_vecSameBubble.empty()) {
+        m_dCombo = 0;
+        return;
+    }
+    ++m_dCombo;
+    if (m_dCombo == 1) return;
+
+    const engine::Vec2 centre = calcCircleCenter(row, col);
+    if (m_pComboLabel) {
+        m_pComboLabel->setString(std::to_string(m_dCombo));
+        m_pComboLabel->setScale(0.5f);
+        m_pComboLabel->setPosition(engine::Vec2(centre.x, centre.y + 25.0f));
+        m_pComboLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        m_pComboLabel->runAction(
+            engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
+                                     engine::CallFunc::create([this] { extraAtionFinishRemoveLabel(); })));
+    }
+    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("combo.png")) {
+        picture->setPosition(engine::Vec2(centre.x, centre.y - 25.0f));
+        picture->setScale(0.5f);
+        picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        picture->runAction(
+            engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
+                                     engine::CallFunc::create([this] { extraAtionFinishRemoveCombo(); })));
+        addChild(picture, 3, kTagComboPicture);
+    }
+}
+
+void GameLayer::extraAtionFinishRemoveLabel()
+{
+    if (m_pComboLabel) m_pComboLabel->setString("");
+}
+
+void GameLayer::extraAtionFinishRemoveCombo()
+{
+    if (getChildByTag(kTagComboPicture)) removeChildByTag(kTagComboPicture);
+}
+
+void GameLayer::playEliminateAchievementAction()
+{
+    const std::size_t n = m_vecSameBubble.size() + m_vecVacantBubble.size();
+    const char* frame = nullptr;
+    if (n >= 10)
+        frame = "perfect.png";
+    else if (n >= 7)
+        frame = "great.png";
+    else if (n >= 4)
+        frame = "good.png";
+    if (!frame) return;
+    engine::Sprite* praise = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!praise) return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    praise->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+    praise->setScale(0.5f);
+    praise->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    praise->runAction(
+        engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
+                                 engine::CallFunc::create([this] { eliminateAchievementActionFinishedCallBack(); })));
+    addChild(praise, 3, kTagPraise);
+}
+
+void GameLayer::eliminateAchievementActionFinishedCallBack()
+{
+    if (getChildByTag(kTagPraise)) removeChildByTag(kTagPraise);
+}
+
+void GameLayer::playGoldAction(const engine::Vec2& pos)
+{
+    engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("gold.png");
+    if (!coin) return;
+    coin->setPosition(pos);
+    coin->runAction(engine::Sequence::create(
+        engine::MoveTo::create(1.0f, engine::Vec2(20.0f, 20.0f)),
+        engine::CallFunc::create([this, coin] { goldActionFinishCallBack(coin); })));
+    addChild(coin, 0);
+}
+
+void GameLayer::goldActionFinishCallBack(engine::Node* coin)
+{
+    if (coin) removeChild(coin);
+}
+
+// ---- victory and failure -------------------------------------------------------------------------------------
+
+void GameLayer::judgeIsVictory()
+{
+    if (m_bVictory != 0 || m_bFailure != 0 || m_pWorld->GetBodyCount() == 0) return;
+    int kinematics = 0;
+    bool moving = false;
+    for (const b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() == b2_kinematicBody) ++kinematics;
+        if (body->GetType() == b2_dynamicBody) moving = true;
+    }
+    if (kinematics != kCeilingBodies) return;
+    // The board is cleared: no more aiming, but wait until every falling animal has been caught.
+    setTouchEnabled(false);
+    if (moving) return;
+
+    if (m_pHighLine) removeChild(m_pHighLine);
+    m_pHighLine = nullptr;
+    if (m_pCurSprite) removeChild(m_pCurSprite);
+    if (m_pNextSprite) removeChild(m_pNextSprite);
+    m_pCurSprite = m_pNextSprite = nullptr;
+    unschedule(kBoardTimer);
+
+    const int stars = m_pProgress ? m_pProgress->getStarLevel() : 0;
+    VictoryDialog* dialog = VictoryDialog::create(5, stars);
+    // The level selection normally brings the progress file into the writable folder first; a level started
+    // directly must not lose its result for want of it. An existing copy is never touched.
+    shareXmlManager()->copyData("levelConfig.xml");
+    shareXmlManager()->SaveLevelConfigInfo(stars);
+    if (dialog) {
+        dialog->popUp();
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+        schedule([this](float dt) { updateDlgScoreNum(dt); }, kCountUpTimer, 0.01f);
+        addChild(dialog, 2, kTagVictoryDialog);
+    }
+    m_bVictory = 1;
+}
+
+void GameLayer::judgeIsFailure()
+{
+    if (m_bVictory != 0 || m_bFailure != 0) return;
+    bool lost = false;
+    bool found = false;
+    for (int row = 0; row < m_dMaxCol && row < MAX_ROW && !found; ++row) {
+        for (int col = 0; col < MAX_COL; ++col) {
+            if (!m_arrBubble[row][col].isOccupied()) continue;
+            found = true;
+            lost = calcCircleCenter(row, col).y - kBubbleRadiusPoints < kDangerLine;
+            break;
+        }
+    }
+    if (!lost && m_dRemainBubble == 0) lost = true;
+    if (!lost) return;
+
+    m_fSpeed = 0.0f;
+    if (FailureDialog* dialog = FailureDialog::create(5)) {
+        dialog->popUp();
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+        addChild(dialog, 2);
+    }
+    m_bFailure = 1;
+}
+
+void GameLayer::updateDlgScoreNum(float)
+{
+    auto* dialog = dynamic_cast<VictoryDialog*>(getChildByTag(kTagVictoryDialog));
+    if (!dialog) {
+        unschedule(kCountUpTimer);
+        return;
+    }
+    constexpr int kStep = 2500;
+    if (m_dScore - dialog->m_dShownScore <= kStep) {
+        dialog->m_dShownScore = m_dScore;
+        dialog->setCurScore(m_dScore);
+        unschedule(kCountUpTimer);
+        return;
+    }
+    dialog->m_dShownScore += kStep;
+    dialog->setCurScore(dialog->m_dShownScore);
+}
+
+// ---- pause ---------------------------------------------------------------------------------------------------
+
+void GameLayer::pauseCallBack(engine::Ref*)
+{
+    if (!m_bPause) {
+        m_bStart = false;
+        for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
+            if (body->GetType() == b2_kinematicBody) body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        if (PauseDialog* dialog = PauseDialog::create(5)) {
+            dialog->popUp();
+            const engine::Size win = engine::Director::getInstance()->getWinSize();
+            dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+            addChild(dialog, 3, kTagPauseDialog);
+        }
+        unschedule(kBoardTimer);
+        setTouchEnabled(false);
+        m_bPause = true;
+        return;
+    }
+    m_bStart = true;
+    for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
+        if (body->GetType() == b2_kinematicBody) body->SetLinearVelocity(b2Vec2(0.0f, m_fSpeed));
+    m_bPause = false;
+    if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);
+    schedule([this](float dt) { updateAllSpritePosition(dt); }, kBoardTimer, 0.05f);
+    setTouchMode(engine::TouchMode::OneByOne);
+    setTouchPriority(1);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
 }

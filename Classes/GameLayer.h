@@ -11,6 +11,7 @@
 namespace engine {
 class Json;
 class LabelAtlas;
+class Renderer;
 class Ref;
 class Scene;
 class Sprite;
@@ -21,6 +22,9 @@ class b2World;
 class BubbleContactListener;
 class BubbleSprite;
 class GameContactFilter;
+class GameProgress;
+class GLESDebugDraw;
+class Number;
 
 // The layer of one level: the board, its physics world and every sprite of the level. After a short intro it
 // drives the whole game from one per-frame update until the level is won or lost; leaving or retrying builds a
@@ -57,8 +61,46 @@ public:
     // The body whose user data is `sprite`, or null.
     b2Body* findBodyOfSprite(const BubbleSprite* sprite) const;
 
+    // Shooting: a release within 30 to 150 degrees fires the loaded bubble toward it.
+    void calcRadians(const engine::Vec2& target);
     // The shooter queue; also fills the shooter once while the layer is built.
     void creatNextBubbleSprite();
+    void createShootBubbleSprite(BubbleSprite* sprite);
+    void getActtractedPosition();
+
+    // Landing and the rules that react to a new bubble, in the order they run.
+    void collision(int row, int col);
+    void poisonBallDetect(int row, int col);
+    void bombDetect();
+    void cobWebDetect();
+    void frozenDetect();
+    void setSameBubble(int colour, int row, int col);
+    void frozenAfterSameDetect();
+    void collisionExtraAtion(int row, int col);
+    void getVacantBubble();
+    void playEliminateAchievementAction();
+    void createFallSpriteAnimal();
+    void swirlDetect(int row, int col);
+    // True when a swirl with a free neighbour is on the visible screen.
+    bool judgeExistNoFullSwirlInCurScreen();
+
+    // Removal of one matched or hanging bubble, in two steps run back to back on the next frame.
+    void callBackRemoveBubble(engine::Node* node, const tagBubble& bubble);
+    void callBackCreateParticleAndbody(engine::Node* node, const tagBubble& bubble);
+    // The falling animal of a removed bubble.
+    b2Body* createSpriteBody(int row, int col, std::vector<int> flags);
+
+    // Scoring and the small rewards of a landing.
+    void calcSpriteScore(const engine::Vec2& pos, int unused);
+    void playScoreAction(const engine::Vec2& pos, int points);
+    void scoreActionFinishedCallBack(engine::Node* node, Number* number);
+    void extraAtionFinishRemoveLabel();
+    void extraAtionFinishRemoveCombo();
+    void eliminateAchievementActionFinishedCallBack();
+    void playGoldAction(const engine::Vec2& pos);
+    void goldActionFinishCallBack(engine::Node* coin);
+    // The victory dialog's score count-up, every 0.01 s after a win.
+    void updateDlgScoreNum(float dt);
     // Marks the swirls that are already surrounded when the level starts.
     void swirlInit();
     // Star scores from the initial board.
@@ -70,6 +112,9 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+
+    // The sight line, drawn over the background and under every other picture of the layer.
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld) override;
 
     // Adds this level's state to a state dump (headless runs).
     void fillState(engine::Json& level) const;
@@ -83,7 +128,7 @@ public:
     float m_fTopBodyX;
     float m_fTopBodyY;
     engine::Sprite* m_pHighLine;
-    engine::Node* m_pProgress;
+    GameProgress* m_pProgress;
     engine::LabelAtlas* m_pComboLabel;
     int m_bVictory;
     int m_bFailure;
@@ -92,6 +137,7 @@ public:
     b2World* m_pWorld;
     BubbleContactListener* m_pContactListener;
     GameContactFilter* m_pContactFilter;
+    GLESDebugDraw* m_pDebugDraw;
     b2Body* m_pShootBody;
 
     // Shooter.

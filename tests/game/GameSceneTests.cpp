@@ -17,49 +17,8 @@ using gametest::SceneFixture;
 using gametest::kFrame;
 using gametest::levelXml;
 
-namespace {
-
-// Frames until the intro has handed over: 0.1 + 1.7 + 1.0 s.
-constexpr int kIntroFrames = 168;
-
-class LevelScene : public SceneFixture {
-protected:
-    GameLayer* start(const std::string& xml)
-    {
-        folders.writeWritableFile("Forest_1.xml", xml);
-        gametest::addTestFrames({"gamebg.png", "upper_cloud.png", "meadow.png", "bottom_bracket.png",
-                                 "emit_sprite.png", "high_line.png", "pause_normal.png", "pause_select.png",
-                                 "ready.png", "go.png", "xiaoniao.png", "haitun.png", "yazi.png", "eyu.png",
-                                 "tuzi.png", "xiaozhu.png", "poison_ball.png", "bomb.png", "swirl.png",
-                                 "bubble.png", "buff_cob_web.png", "buff_frozen_ball.png"});
-        engine::Scene* scene = GameLayer::scene();
-        engine::Director::getInstance()->runWithScene(scene);
-        return layerOf(scene);
-    }
-    static GameLayer* layerOf(engine::Scene* scene)
-    {
-        for (engine::Node* child : scene->getChildren())
-            if (GameLayer* layer = dynamic_cast<GameLayer*>(child)) return layer;
-        return nullptr;
-    }
-    static int16 groupOf(const b2Body* body) { return body->GetFixtureList()->GetFilterData().groupIndex; }
-    static void countBodies(const GameLayer* layer, int& statics, int& kinematics, int& dynamics)
-    {
-        statics = kinematics = dynamics = 0;
-        for (const b2Body* b = layer->m_pWorld->GetBodyList(); b; b = b->GetNext()) {
-            if (b->GetType() == b2_staticBody) ++statics;
-            if (b->GetType() == b2_kinematicBody) ++kinematics;
-            if (b->GetType() == b2_dynamicBody) ++dynamics;
-        }
-    }
-    bool touchRegistered(GameLayer* layer) const
-    {
-        return engine::Director::getInstance()->getTouchDispatcher()->isRegistered(
-            static_cast<engine::TargetedTouchDelegate*>(layer));
-    }
-};
-
-} // namespace
+using gametest::LevelScene;
+using gametest::kIntroFrames;
 
 TEST_F(LevelScene, BuildsSpritesBodiesCeilingAndWalls)
 {
@@ -140,11 +99,12 @@ TEST_F(LevelScene, IntroHoldsTheBoardAndTouchesThenTheBoardSinks)
     engine::Director* director = engine::Director::getInstance();
     director->pushTouchEvent(engine::TouchPhase::Began, 1, engine::Vec2(120, 700));
     director->pushTouchEvent(engine::TouchPhase::Moved, 1, engine::Vec2(130, 710));
-    director->pushTouchEvent(engine::TouchPhase::Ended, 1, engine::Vec2(140, 720));
+    // Released outside the firing angles, so the board is left alone.
+    director->pushTouchEvent(engine::TouchPhase::Ended, 1, engine::Vec2(20, 180));
     runFrames(1);
     EXPECT_EQ(layer->m_ptTouch, engine::Vec2(130, 710));
     EXPECT_EQ(layer->getChildByTag(4), nullptr);
-    EXPECT_EQ(layer->m_ptRelease, engine::Vec2(140, 720));
+    EXPECT_EQ(layer->m_ptRelease, engine::Vec2(20, 180));
     EXPECT_TRUE(layer->m_bTouchEnded);
 
     // 0.2 m/s is 6.4 points a second; the sprites and the grid follow the bodies.
@@ -296,7 +256,9 @@ TEST_F(LevelScene, StateDumpListsBoardBodiesAndSpecials)
         << text;
     ASSERT_NE(level.find("board"), nullptr);
     EXPECT_EQ(level.find("board")->size(), 5u + 8u);
-    EXPECT_EQ(level.find("current")->asNumber(), -1);
+    // The shooter is loaded from the colours of rows MinCol to MaxCol: the duck and the bird.
+    const int current = static_cast<int>(level.find("current")->asNumber());
+    EXPECT_TRUE(current == 2 || current == 0) << current;
 }
 
 TEST_F(SceneFixture, BubbleSpriteFromFlagLists)

@@ -3,7 +3,8 @@
 // "frame/N" runs the director's tick on a live level whose board holds N cells (ceiling row included): actions,
 // the level's frame update with its world step, and the null renderer's walk of the tree. "physics/N" steps a
 // bare Box2D world holding the same bodies. The ratio printed at the end says what the game adds on top of the
-// physics; it should stay close to 1.
+// physics; it should stay close to 1. "search/N" is the board work of one landing on the same board: the match
+// flood and the search for hanging bubbles.
 #include "BubbleSprite.h"
 #include "GameLayer.h"
 #include "XmlManager.h"
@@ -121,6 +122,23 @@ void BM_Physics(benchmark::State& state)
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
 
+void BM_Search(benchmark::State& state)
+{
+    const int cells = static_cast<int>(state.range(0));
+    GameLayer* layer = startLevel(cells);
+    if (!layer) {
+        state.SkipWithError("level did not start");
+        return;
+    }
+    // Every bubble of the board is held, and no neighbour shares the lowest bubble's colour: nothing changes.
+    for (auto _ : state) {
+        layer->setSameBubble(0, 0, 0);
+        layer->getVacantBubble();
+        benchmark::DoNotOptimize(layer->m_vecVacantBubble.size());
+    }
+    engine::Director::destroyInstance();
+}
+
 // Remembers the time per iteration of every run so that main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -150,6 +168,7 @@ private:
 
 BENCHMARK(BM_Frame)->Name("frame")->Arg(100)->Arg(480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Physics)->Name("physics")->Arg(100)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search)->Name("search")->Arg(100)->Arg(480)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
