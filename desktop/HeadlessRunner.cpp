@@ -31,6 +31,9 @@ namespace shell {
 
 namespace {
 
+// The game time of the running headless run, read by the fixed clock.
+double s_gameTime = 0.0;
+
 std::string className(const engine::Node& node) {
     const char* mangled = typeid(node).name();
     int status = 0;
@@ -93,6 +96,13 @@ engine::Json headlessState(double time, unsigned long long frames) {
     return state;
 }
 
+void installHeadlessClock(const ShellOptions& options) {
+    if (!options.clockGiven) return;
+    const double start = options.clock;
+    s_gameTime = 0.0;
+    engine::Clock::setSource([start] { return start + s_gameTime; });
+}
+
 int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) {
     std::vector<ScriptEvent> events;
     if (!options.inputFile.empty()) {
@@ -112,11 +122,8 @@ int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) 
     const unsigned long long frames = (unsigned long long)std::llround(options.seconds * double(options.fps));
     // Frame starts are compared with a little slack so "0.1" at 10 fps means frame 1, not frame 2.
     const double slack = 1e-6;
-    double gameTime = 0.0;
-    if (options.clockGiven) {
-        const double start = options.clock;
-        engine::Clock::setSource([start, &gameTime] { return start + gameTime; });
-    }
+    double& gameTime = s_gameTime;
+    gameTime = 0.0;
 
     std::unique_ptr<engine::SdlOffscreenTarget> offscreen;
     std::vector<bool> taken(options.screenshots.size(), false);

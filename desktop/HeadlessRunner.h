@@ -12,6 +12,10 @@ namespace shell {
 
 class AppHost;
 
+/// With `--clock T`, makes engine::Clock answer T plus the run's game time; without it, does nothing. Call it before
+/// the application launches: the game seeds its random numbers while it builds its first scene.
+void installHeadlessClock(const ShellOptions& options);
+
 /// Runs a prepared and launched application without a window: `--seconds` of game time in frames of 1/`--fps`,
 /// scripted input, offscreen screenshots, and a JSON state at the end. Returns the process exit status (0 when
 /// the run completed); on failure `error` holds a one-line reason.

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
             status = 2;
         } else if (options.headless) {
             engine::Director::getInstance()->setFrameSize(540.f, 960.f);
+            shell::installHeadlessClock(options);
             if (!host.launch(error)) status = 1;
             else status = shell::runHeadless(options, host, error);
         } else {

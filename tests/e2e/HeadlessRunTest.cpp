@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 
 namespace fs = std::filesystem;
 
@@ -117,6 +119,22 @@ TEST_F(HeadlessRun, FixedClockAdvancesWithGameTime) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"frames\":60"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"sample_clock\":1700000002"), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessRun, FixedClockMakesALevelRunRepeatable) {
+    // The game seeds its shooter while it builds the first scene, so the fixed clock must already answer then.
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
+    const std::string args = "--headless --assets " + quote(package) +
+                             " --start level --story 6 --level 20 --seconds 1 --clock 1700000000 --state -";
+    RunResult first = run(args);
+    // A second later, so a seed taken from the real clock would differ.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    RunResult second = run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(first.out.find("\"current\":"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out, second.out);
 }
 
 TEST_F(HeadlessRun, FailuresExitNonZeroWithOneLine) {
