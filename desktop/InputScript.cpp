@@ -1,27 +1,17 @@
 #include "InputScript.h"
 
+#include "ShellOptions.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace shell {
 
 namespace {
 
-bool number(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
 bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::string& reason) {
-    if (!number(words[0], e.time) || e.time < 0.0) {
+    if (!parseNumber(words[0], e.time) || e.time < 0.0) {
         reason = "time '" + words[0] + "' is not a number of seconds of 0 or more";
         return false;
     }
@@ -37,7 +27,7 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::strin
             return false;
         }
         double x = 0, y = 0;
-        if (!number(words[2], x) || !number(words[3], y)) {
+        if (!parseNumber(words[2], x) || !parseNumber(words[3], y)) {
             reason = "'" + kind + "' needs numbers for x and y";
             return false;
         }
@@ -45,7 +35,7 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::strin
         e.id = 0;
         if (words.size() == 5) {
             double id = 0;
-            if (!number(words[4], id) || id < 0 || id > 1000 || std::floor(id) != id) {
+            if (!parseNumber(words[4], id) || id < 0 || id > 1000 || std::floor(id) != id) {
                 reason = "touch id '" + words[4] + "' is not a whole number from 0 to 1000";
                 return false;
             }

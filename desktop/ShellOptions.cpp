@@ -7,9 +7,7 @@
 
 namespace shell {
 
-namespace {
-
-bool toDouble(const std::string& text, double& out) {
+bool parseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
@@ -18,6 +16,8 @@ bool toDouble(const std::string& text, double& out) {
     out = v;
     return true;
 }
+
+namespace {
 
 bool toInt(const std::string& text, int& out) {
     if (text.empty()) return false;
@@ -126,7 +126,7 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
         } else if (arg == "--seconds") {
             markHeadless();
             if (!takeValue(v)) return false;
-            if (!toDouble(v, o.seconds) || o.seconds < 0.0) { error = "--seconds needs a number of 0 or more, not '" + v + "'"; return false; }
+            if (!parseNumber(v, o.seconds) || o.seconds < 0.0) { error = "--seconds needs a number of 0 or more, not '" + v + "'"; return false; }
         } else if (arg == "--fps") {
             markHeadless();
             if (!takeValue(v)) return false;
@@ -134,7 +134,7 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
         } else if (arg == "--clock") {
             markHeadless();
             if (!takeValue(v)) return false;
-            if (!toDouble(v, o.clock)) { error = "--clock needs a number of seconds, not '" + v + "'"; return false; }
+            if (!parseNumber(v, o.clock)) { error = "--clock needs a number of seconds, not '" + v + "'"; return false; }
             o.clockGiven = true;
         } else if (arg == "--input") {
             markHeadless();
@@ -144,7 +144,7 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
             if (!takeValue(v)) return false;
             std::size_t eq = v.find('=');
             ScreenshotRequest shot;
-            if (eq == std::string::npos || !toDouble(v.substr(0, eq), shot.time) || shot.time < 0.0 || eq + 1 >= v.size()) {
+            if (eq == std::string::npos || !parseNumber(v.substr(0, eq), shot.time) || shot.time < 0.0 || eq + 1 >= v.size()) {
                 error = "--screenshot needs T=FILE.png, not '" + v + "'";
                 return false;
             }

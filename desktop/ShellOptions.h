@@ -5,6 +5,9 @@
 
 namespace shell {
 
+/// Reads a whole string as a finite decimal number (no trailing characters). False leaves `out` unchanged.
+bool parseNumber(const std::string& text, double& out);
+
 /// One `--screenshot T=FILE.png`.
 struct ScreenshotRequest {
     double time = 0.0;
