@@ -172,48 +172,30 @@ void BubbleBoard::InitLevelData(const char* path)
     }
 }
 
+namespace {
+
+// Appends a special-bubble record for (row, col), its other fields at their start values; returns the new size.
+template <class Record>
+int addRecord(std::vector<Record>& records, int row, int col)
+{
+    Record rec;
+    rec.row = row;
+    rec.col = col;
+    records.push_back(rec);
+    return static_cast<int>(records.size());
+}
+
+} // namespace
+
 void BubbleBoard::initBufData(int row, int col, int value)
 {
     switch (value) {
-    case BUBBLE_POISON: {
-        tagPoisonBall rec;
-        rec.row = row;
-        rec.col = col;
-        m_vecPoison.push_back(rec);
-        break;
-    }
-    case BUBBLE_BOMB: {
-        tagBomb rec;
-        rec.row = row;
-        rec.col = col;
-        m_vecBomb.push_back(rec);
-        break;
-    }
-    case BUBBLE_SWIRL: {
-        tagSwirl rec;
-        rec.row = row;
-        rec.col = col;
-        m_vecSwirl.push_back(rec);
-        break;
-    }
-    case BUBBLE_COBWEB: {
-        tagCobWeb rec;
-        rec.row = row;
-        rec.col = col;
-        m_vecComWeb.push_back(rec);
-        engine::log("m_vecComWeb size = %d", static_cast<int>(m_vecComWeb.size()));
-        break;
-    }
-    case BUBBLE_FROZEN_BALL: {
-        tagFrozen rec;
-        rec.row = row;
-        rec.col = col;
-        m_vecFrozen.push_back(rec);
-        engine::log("m_vecFrozen size = %d", static_cast<int>(m_vecFrozen.size()));
-        break;
-    }
-    default:
-        break;
+    case BUBBLE_POISON: addRecord(m_vecPoison, row, col); break;
+    case BUBBLE_BOMB: addRecord(m_vecBomb, row, col); break;
+    case BUBBLE_SWIRL: addRecord(m_vecSwirl, row, col); break;
+    case BUBBLE_COBWEB: engine::log("m_vecComWeb size = %d", addRecord(m_vecComWeb, row, col)); break;
+    case BUBBLE_FROZEN_BALL: engine::log("m_vecFrozen size = %d", addRecord(m_vecFrozen, row, col)); break;
+    default: break;
     }
 }
 
@@ -240,12 +222,10 @@ void BubbleBoard::loadLevel(int story, int level)
 
     copyData(folder, fileName);
 
-    FILE* fp = std::fopen(fullPath.c_str(), "r");
-    if (!fp) {
+    if (!isFileExist(fileName)) {
         engine::log("file not exist");
         return;
     }
-    std::fclose(fp);
     InitLevelData(fullPath.c_str());
 
     if (m_dMaxCol != -1) {

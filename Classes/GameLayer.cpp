@@ -39,6 +39,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -95,6 +97,85 @@ bool sameCell(const tagBubble& a, const tagBubble& b) { return a.row == b.row &&
 BubbleSprite* spriteOfBody(b2Body* body)
 {
     return reinterpret_cast<BubbleSprite*>(body->GetUserData().pointer);
+}
+
+// The one circle fixture of a bubble body (metres, kg/m^2). Which fixtures touch is decided by `group` alone.
+void addBubbleFixture(b2Body* body, float radius, float restitution, float density, int16_t group)
+{
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.friction = 0.2f;
+    fixture.restitution = restitution;
+    fixture.density = density;
+    fixture.filter.categoryBits = 1;
+    fixture.filter.maskBits = 0xFFFF;
+    fixture.filter.groupIndex = group;
+    body->CreateFixture(&fixture);
+}
+
+// The small rewards of a landing (combo, praise) grow from half size at `position` and then call `done`.
+void popIn(engine::Node* node, const engine::Vec2& position, std::function<void()> done)
+{
+    node->setScale(0.5f);
+    node->setPosition(position);
+    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    node->runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
+                                             engine::CallFunc::create(std::move(done))));
+}
+
+typedef bool CellMarks[MAX_ROW][MAX_COL];
+
+// Spreads the marks from every marked cell of rows 0 to `topRow` to the neighbours that `joins` accepts, and on
+// from those, until the whole connected group is marked. A work list visits each cell once, so a full board
+// costs one pass however the group winds.
+template <class Joins>
+void floodMarks(CellMarks& marked, int topRow, Joins joins)
+{
+    const int top = std::min(topRow, MAX_ROW - 1);
+    int pending[MAX_ROW * MAX_COL];
+    int count = 0;
+    for (int r = 0; r <= top; ++r)
+        for (int k = 0; k < MAX_COL; ++k)
+            if (marked[r][k]) pending[count++] = r * MAX_COL + k;
+    while (count > 0) {
+        const int cell = pending[--count];
+        const int r = cell / MAX_COL;
+        const int k = cell % MAX_COL;
+        for (int slot = 0; slot < 6; ++slot) {
+            int nr, nc;
+            if (!BubbleBoard::getNeighbour(r, k, slot, BubbleBoard::NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc] ||
+                !joins(nr, nc))
+                continue;
+            marked[nr][nc] = true;
+            // Cells above the top row are marked but spread no further.
+            if (nr <= top) pending[count++] = nr * MAX_COL + nc;
+        }
+    }
+}
+
+// The special-bubble records of a state dump: row and column of each, then what `fields` adds.
+template <class Record, class Fields>
+engine::Json recordsToJson(const std::vector<Record>& records, Fields fields)
+{
+    engine::Json list = engine::Json::array();
+    for (const Record& rec : records) {
+        engine::Json e = engine::Json::object();
+        e["row"] = rec.row;
+        e["col"] = rec.col;
+        fields(e, rec);
+        list.push_back(e);
+    }
+    return list;
+}
+
+tagBubble copyOfCell(const tagBubble& cell, int row, int col)
+{
+    tagBubble copy = cell;
+    copy.row = row;
+    copy.col = col;
+    return copy;
 }
 
 } // namespace
@@ -316,11 +397,29 @@ void GameLayer::prepareDate()
             }
         }
     }
+    registerTouches();
+    m_bStart = true;
+}
+
+void GameLayer::registerTouches()
+{
     setTouchMode(engine::TouchMode::OneByOne);
     setTouchPriority(1);
     setSwallowsTouches(false);
     setTouchEnabled(true);
-    m_bStart = true;
+}
+
+void GameLayer::setBoardVelocity(float vy)
+{
+    for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
+        if (body->GetType() == b2_kinematicBody) body->SetLinearVelocity(b2Vec2(0.0f, vy));
+}
+
+void GameLayer::popUpCentred(BaseDialog* dialog)
+{
+    dialog->popUp();
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
 }
 
 // ---- frame update --------------------------------------------------------------------------------------------
@@ -339,20 +438,25 @@ void GameLayer::update(float dt)
     m_pWorld->Step(dt, 8, 1);
 }
 
+bool GameLayer::lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const
+{
+    for (int row = 0; row < rowLimit && row < MAX_ROW; ++row) {
+        for (int col = 0; col < MAX_COL; ++col) {
+            if (!m_arrBubble[row][col].isOccupied()) continue;
+            outRow = row;
+            outCol = col;
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameLayer::detectSpriteMoveSpeed(float)
 {
     if (!m_bStart) return;
-    float y = 0.0f;
-    bool found = false;
-    for (int row = 0; row < MAX_ROW && !found; ++row) {
-        for (int col = 0; col < MAX_COL; ++col) {
-            if (m_arrBubble[row][col].isOccupied()) {
-                y = calcCircleCenter(row, col).y;
-                found = true;
-                break;
-            }
-        }
-    }
+    int row = 0, col = 0;
+    // The ceiling row counts here: an emptied board comes down fast until its top reaches the play area.
+    const float y = lowestOccupiedCell(MAX_ROW, row, col) ? calcCircleCenter(row, col).y : 0.0f;
     if (y > 860.0f) {
         m_fSpeed = kFastSpeed;
     } else if (y < 660.0f && m_fSpeed == kFastSpeed) {
@@ -460,19 +564,8 @@ b2Body* GameLayer::createKinematicBodys(const engine::Vec2& position, int row, i
     def.gravityScale = 1.0f;
     b2Body* body = m_pWorld->CreateBody(&def);
 
-    b2CircleShape circle;
-    circle.m_radius = kBubbleRadius;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.1f;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
     const bool manyFlags = isInGrid(row, col) && m_arrBubble[row][col].flags.size() >= 2;
-    fixture.filter.groupIndex = manyFlags ? GROUP_BOARD : GROUP_BOARD_LONE;
-    body->CreateFixture(&fixture);
+    addBubbleFixture(body, kBubbleRadius, 0.0f, 0.1f, manyFlags ? GROUP_BOARD : GROUP_BOARD_LONE);
 
     body->SetType(b2_kinematicBody);
     body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
@@ -554,56 +647,26 @@ void GameLayer::fillState(engine::Json& level) const
     bodies["dynamic"] = dynamics;
     level["bodies"] = bodies;
 
-    engine::Json bombs = engine::Json::array();
-    for (const tagBomb& b : m_vecBomb) {
-        engine::Json e = engine::Json::object();
-        e["row"] = b.row;
-        e["col"] = b.col;
+    level["bombs"] = recordsToJson(m_vecBomb, [](engine::Json& e, const tagBomb& b) {
         e["armed"] = static_cast<int>(b.armed);
         e["countdown"] = b.countdown;
-        bombs.push_back(e);
-    }
-    level["bombs"] = bombs;
-    engine::Json swirls = engine::Json::array();
-    for (const tagSwirl& s : m_vecSwirl) {
-        engine::Json e = engine::Json::object();
-        e["row"] = s.row;
-        e["col"] = s.col;
+    });
+    level["swirls"] = recordsToJson(m_vecSwirl, [](engine::Json& e, const tagSwirl& s) {
         e["reserved"] = s.reserved;
         e["full"] = static_cast<int>(s.full);
-        swirls.push_back(e);
-    }
-    level["swirls"] = swirls;
-    engine::Json cobwebs = engine::Json::array();
-    for (const tagCobWeb& c : m_vecComWeb) {
-        engine::Json e = engine::Json::object();
-        e["row"] = c.row;
-        e["col"] = c.col;
+    });
+    level["cobwebs"] = recordsToJson(m_vecComWeb, [](engine::Json& e, const tagCobWeb& c) {
         e["triggered"] = static_cast<int>(c.triggered);
         e["busy"] = static_cast<int>(c.busy);
-        cobwebs.push_back(e);
-    }
-    level["cobwebs"] = cobwebs;
-    engine::Json frozen = engine::Json::array();
-    for (const tagFrozen& f : m_vecFrozen) {
-        engine::Json e = engine::Json::object();
-        e["row"] = f.row;
-        e["col"] = f.col;
+    });
+    level["frozen"] = recordsToJson(m_vecFrozen, [](engine::Json& e, const tagFrozen& f) {
         e["triggered"] = static_cast<int>(f.triggered);
         e["active"] = static_cast<int>(f.active);
-        frozen.push_back(e);
-    }
-    level["frozen"] = frozen;
-    engine::Json poison = engine::Json::array();
-    for (const tagPoisonBall& p : m_vecPoison) {
-        engine::Json e = engine::Json::object();
-        e["row"] = p.row;
-        e["col"] = p.col;
+    });
+    level["poison"] = recordsToJson(m_vecPoison, [](engine::Json& e, const tagPoisonBall& p) {
         e["triggered"] = static_cast<int>(p.triggered);
         e["triggerCount"] = p.triggerCount;
-        poison.push_back(e);
-    }
-    level["poison"] = poison;
+    });
 }
 
 // ---- aiming --------------------------------------------------------------------------------------------------
@@ -730,17 +793,7 @@ void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
     def.type = b2_dynamicBody;
     def.position.Set(kShooter.x / PTM_RATIO, kShooter.y / PTM_RATIO);
     m_pShootBody = m_pWorld->CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = kBubbleRadius;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.friction = 0.2f;
-    fixture.restitution = 1.0f;
-    fixture.density = 1.0f;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = pulled ? GROUP_SHOT_PULLED : GROUP_SHOT;
-    m_pShootBody->CreateFixture(&fixture);
+    addBubbleFixture(m_pShootBody, kBubbleRadius, 1.0f, 1.0f, pulled ? GROUP_SHOT_PULLED : GROUP_SHOT);
     m_pShootBody->SetLinearVelocity(b2Vec2(m_fVelX / PTM_RATIO, m_fVelY / PTM_RATIO));
     m_pShootBody->SetAngularVelocity(0.0f);
     m_pShootBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
@@ -916,35 +969,17 @@ bool GameLayer::judgeExistNoFullSwirlInCurScreen() { return false; }
 
 void GameLayer::setSameBubble(int colour, int row, int col)
 {
-    bool marked[MAX_ROW][MAX_COL] = {};
+    CellMarks marked = {};
     if (isInGrid(row, col)) marked[row][col] = true;
-    const int top = std::min(m_dMaxCol, MAX_ROW - 1);
-    // Flood until nothing changes, so a group that winds back on itself is found whole.
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (int r = 0; r <= top; ++r) {
-            for (int k = 0; k < MAX_COL; ++k) {
-                if (!marked[r][k]) continue;
-                for (int slot = 0; slot < 6; ++slot) {
-                    int nr, nc;
-                    if (!getNeighbour(r, k, slot, NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc]) continue;
-                    const tagBubble& n = m_arrBubble[nr][nc];
-                    if (n.isOccupied() && n.flags[0] == colour) marked[nr][nc] = grown = true;
-                }
-            }
-        }
-    }
+    floodMarks(marked, m_dMaxCol, [this, colour](int r, int c) {
+        const tagBubble& n = m_arrBubble[r][c];
+        return n.isOccupied() && n.flags[0] == colour;
+    });
 
     m_vecSameBubble.clear();
-    for (int r = 0; r < MAX_ROW; ++r) {
-        for (int k = 0; k < MAX_COL; ++k) {
-            if (!marked[r][k]) continue;
-            tagBubble copy = m_arrBubble[r][k];
-            copy.row = r;
-            copy.col = k;
-            m_vecSameBubble.push_back(copy);
-        }
-    }
+    for (int r = 0; r < MAX_ROW; ++r)
+        for (int k = 0; k < MAX_COL; ++k)
+            if (marked[r][k]) m_vecSameBubble.push_back(copyOfCell(m_arrBubble[r][k], r, k));
     m_vecSameBubble.erase(std::remove_if(m_vecSameBubble.begin(), m_vecSameBubble.end(),
                                          [](const tagBubble& b) { return b.frozen != 0; }),
                           m_vecSameBubble.end());
@@ -959,30 +994,14 @@ void GameLayer::getVacantBubble()
 {
     m_vecVacantBubble.clear();
     if (m_dMaxCol < 0 || m_dMaxCol >= MAX_ROW) return;
-    bool marked[MAX_ROW][MAX_COL] = {};
+    CellMarks marked = {};
     for (int k = 0; k < MAX_COL; ++k) marked[m_dMaxCol][k] = m_arrBubble[m_dMaxCol][k].isOccupied();
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (int r = m_dMaxCol; r >= 0; --r) {
-            for (int k = 0; k < MAX_COL; ++k) {
-                if (!marked[r][k]) continue;
-                for (int slot = 0; slot < 6; ++slot) {
-                    int nr, nc;
-                    if (!getNeighbour(r, k, slot, NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc]) continue;
-                    if (m_arrBubble[nr][nc].isOccupied()) marked[nr][nc] = grown = true;
-                }
-            }
-        }
-    }
-    for (int r = 0; r <= m_dMaxCol; ++r) {
-        for (int k = 0; k < MAX_COL; ++k) {
-            if (!m_arrBubble[r][k].isOccupied() || marked[r][k]) continue;
-            tagBubble copy = m_arrBubble[r][k];
-            copy.row = r;
-            copy.col = k;
-            m_vecVacantBubble.push_back(copy);
-        }
-    }
+    // Whatever a cell holds, it holds up its neighbours.
+    floodMarks(marked, m_dMaxCol, [this](int r, int c) { return m_arrBubble[r][c].isOccupied(); });
+    for (int r = 0; r <= m_dMaxCol; ++r)
+        for (int k = 0; k < MAX_COL; ++k)
+            if (m_arrBubble[r][k].isOccupied() && !marked[r][k])
+                m_vecVacantBubble.push_back(copyOfCell(m_arrBubble[r][k], r, k));
 
     auto dropRecords = [this](auto& records) {
         for (const tagBubble& b : m_vecVacantBubble) {
@@ -1034,9 +1053,8 @@ void GameLayer::callBackCreateParticleAndbody(engine::Node*, const tagBubble& bu
 {
     if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col)) return;
     const int row = bubble.row, col = bubble.col;
+    // Its board body went in the first step, which always runs right before this one.
     if (BubbleSprite* sprite = m_arrSprite[row][col]) {
-        // The board body went in the first step; make sure nothing still points at the sprite.
-        if (b2Body* body = findBodyOfSprite(sprite)) m_pWorld->DestroyBody(body);
         removeChild(sprite);
         m_arrSprite[row][col] = nullptr;
     }
@@ -1062,17 +1080,7 @@ b2Body* GameLayer::createSpriteBody(int row, int col, std::vector<int> flags)
         body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
     }
 
-    b2CircleShape circle;
-    circle.m_radius = kFallingRadius;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.friction = 0.2f;
-    fixture.restitution = 1.0f;
-    fixture.density = 1.0f;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = GROUP_FALLING;
-    body->CreateFixture(&fixture);
+    addBubbleFixture(body, kFallingRadius, 1.0f, 1.0f, GROUP_FALLING);
 
     const long first = lrand48();
     const long second = lrand48();
@@ -1134,20 +1142,10 @@ void GameLayer::collisionExtraAtion(int row, int col)
     const engine::Vec2 centre = calcCircleCenter(row, col);
     if (m_pComboLabel) {
         m_pComboLabel->setString(std::to_string(m_dCombo));
-        m_pComboLabel->setScale(0.5f);
-        m_pComboLabel->setPosition(engine::Vec2(centre.x, centre.y + 25.0f));
-        m_pComboLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        m_pComboLabel->runAction(
-            engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
-                                     engine::CallFunc::create([this] { extraAtionFinishRemoveLabel(); })));
+        popIn(m_pComboLabel, engine::Vec2(centre.x, centre.y + 25.0f), [this] { extraAtionFinishRemoveLabel(); });
     }
     if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("combo.png")) {
-        picture->setPosition(engine::Vec2(centre.x, centre.y - 25.0f));
-        picture->setScale(0.5f);
-        picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        picture->runAction(
-            engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
-                                     engine::CallFunc::create([this] { extraAtionFinishRemoveCombo(); })));
+        popIn(picture, engine::Vec2(centre.x, centre.y - 25.0f), [this] { extraAtionFinishRemoveCombo(); });
         addChild(picture, 3, kTagComboPicture);
     }
 }
@@ -1176,12 +1174,8 @@ void GameLayer::playEliminateAchievementAction()
     engine::Sprite* praise = engine::Sprite::createWithSpriteFrameName(frame);
     if (!praise) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    praise->setPosition(engine::Vec2(win.width / 2, win.height / 2));
-    praise->setScale(0.5f);
-    praise->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    praise->runAction(
-        engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
-                                 engine::CallFunc::create([this] { eliminateAchievementActionFinishedCallBack(); })));
+    popIn(praise, engine::Vec2(win.width / 2, win.height / 2),
+          [this] { eliminateAchievementActionFinishedCallBack(); });
     addChild(praise, 3, kTagPraise);
 }
 
@@ -1211,9 +1205,10 @@ void GameLayer::goldActionFinishCallBack(engine::Node* coin)
 void GameLayer::judgeIsVictory()
 {
     if (m_bVictory != 0 || m_bFailure != 0 || m_pWorld->GetBodyCount() == 0) return;
+    // Runs every frame: stop walking the bodies as soon as the board is known to hold more than its ceiling.
     int kinematics = 0;
     bool moving = false;
-    for (const b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
+    for (const b2Body* body = m_pWorld->GetBodyList(); body && kinematics <= kCeilingBodies; body = body->GetNext()) {
         if (body->GetType() == b2_kinematicBody) ++kinematics;
         if (body->GetType() == b2_dynamicBody) moving = true;
     }
@@ -1231,14 +1226,10 @@ void GameLayer::judgeIsVictory()
 
     const int stars = m_pProgress ? m_pProgress->getStarLevel() : 0;
     VictoryDialog* dialog = VictoryDialog::create(5, stars);
-    // The level selection normally brings the progress file into the writable folder first; a level started
-    // directly must not lose its result for want of it. An existing copy is never touched.
-    shareXmlManager()->copyData("levelConfig.xml");
+    // Also brings the progress file into the writable folder when the level was started directly.
     shareXmlManager()->SaveLevelConfigInfo(stars);
     if (dialog) {
-        dialog->popUp();
-        const engine::Size win = engine::Director::getInstance()->getWinSize();
-        dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+        popUpCentred(dialog);
         schedule([this](float dt) { updateDlgScoreNum(dt); }, kCountUpTimer, 0.01f);
         addChild(dialog, 2, kTagVictoryDialog);
     }
@@ -1248,24 +1239,16 @@ void GameLayer::judgeIsVictory()
 void GameLayer::judgeIsFailure()
 {
     if (m_bVictory != 0 || m_bFailure != 0) return;
-    bool lost = false;
-    bool found = false;
-    for (int row = 0; row < m_dMaxCol && row < MAX_ROW && !found; ++row) {
-        for (int col = 0; col < MAX_COL; ++col) {
-            if (!m_arrBubble[row][col].isOccupied()) continue;
-            found = true;
-            lost = calcCircleCenter(row, col).y - kBubbleRadiusPoints < kDangerLine;
-            break;
-        }
-    }
+    // The top row itself is not looked at: it only hangs from the ceiling.
+    int row = 0, col = 0;
+    bool lost = lowestOccupiedCell(m_dMaxCol, row, col) &&
+                calcCircleCenter(row, col).y - kBubbleRadiusPoints < kDangerLine;
     if (!lost && m_dRemainBubble == 0) lost = true;
     if (!lost) return;
 
     m_fSpeed = 0.0f;
     if (FailureDialog* dialog = FailureDialog::create(5)) {
-        dialog->popUp();
-        const engine::Size win = engine::Director::getInstance()->getWinSize();
-        dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+        popUpCentred(dialog);
         addChild(dialog, 2);
     }
     m_bFailure = 1;
@@ -1295,12 +1278,9 @@ void GameLayer::pauseCallBack(engine::Ref*)
 {
     if (!m_bPause) {
         m_bStart = false;
-        for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
-            if (body->GetType() == b2_kinematicBody) body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        setBoardVelocity(0.0f);
         if (PauseDialog* dialog = PauseDialog::create(5)) {
-            dialog->popUp();
-            const engine::Size win = engine::Director::getInstance()->getWinSize();
-            dialog->setPosition(engine::Vec2(win.width / 2, win.height / 2));
+            popUpCentred(dialog);
             addChild(dialog, 3, kTagPauseDialog);
         }
         unschedule(kBoardTimer);
@@ -1309,13 +1289,9 @@ void GameLayer::pauseCallBack(engine::Ref*)
         return;
     }
     m_bStart = true;
-    for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
-        if (body->GetType() == b2_kinematicBody) body->SetLinearVelocity(b2Vec2(0.0f, m_fSpeed));
+    setBoardVelocity(m_fSpeed);
     m_bPause = false;
     if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);
     schedule([this](float dt) { updateAllSpritePosition(dt); }, kBoardTimer, 0.05f);
-    setTouchMode(engine::TouchMode::OneByOne);
-    setTouchPriority(1);
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
+    registerTouches();
 }

@@ -19,6 +19,7 @@ class Sprite;
 
 class b2Body;
 class b2World;
+class BaseDialog;
 class BubbleContactListener;
 class BubbleSprite;
 class GameContactFilter;
@@ -168,4 +169,14 @@ public:
 protected:
     GameLayer();
     ~GameLayer() override;
+
+private:
+    // Single touches at priority 1, not swallowed: after the intro and again after a pause.
+    void registerTouches();
+    // Every board body gets the vertical velocity `vy` (metres per second).
+    void setBoardVelocity(float vy);
+    // Starts a dialog's growth from half size and centres it on the window; the caller adds it.
+    void popUpCentred(BaseDialog* dialog);
+    // The first occupied cell of the lowest occupied row below `rowLimit`; false when there is none.
+    bool lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const;
 };

@@ -58,11 +58,8 @@ std::string XmlManager::writablePathOf(const char* name)
 
 bool XmlManager::isFileExist(const char* name) const
 {
-    if (!name) return false;
-    FILE* fp = std::fopen(writablePathOf(name).c_str(), "r");
-    if (!fp) return false;
-    std::fclose(fp);
-    return true;
+    // Level files and progress files live side by side in the writable folder.
+    return BubbleBoard::isFileExist(name);
 }
 
 void XmlManager::copyData(const char* name)
@@ -188,13 +185,17 @@ bool XmlManager::SaveLevelConfigInfo(int starNum)
     return saved;
 }
 
-bool XmlManager::SaveStoryConfigInfo()
+TiXmlElement* XmlManager::loadCurrentStory(TiXmlDocument& doc)
 {
     copyData(kStoryConfig);
+    if (!loadDocument(doc, writablePathOf(kStoryConfig))) return nullptr;
+    return nthChildElement(doc.RootElement(), m_dCurStory);
+}
+
+bool XmlManager::SaveStoryConfigInfo()
+{
     TiXmlDocument doc;
-    const std::string path = writablePathOf(kStoryConfig);
-    if (!loadDocument(doc, path)) return false;
-    TiXmlElement* story = nthChildElement(doc.RootElement(), m_dCurStory);
+    TiXmlElement* story = loadCurrentStory(doc);
     if (!story) return false;
     TiXmlElement* passed = nthChildElement(story, 5);
     TiXmlElement* levels = nthChildElement(story, 6);
@@ -208,21 +209,18 @@ bool XmlManager::SaveStoryConfigInfo()
             setElementText(passed, text);
         }
     }
-    return saveDocument(doc, path);
+    return saveDocument(doc, writablePathOf(kStoryConfig));
 }
 
 bool XmlManager::openTheStory()
 {
-    copyData(kStoryConfig);
     TiXmlDocument doc;
-    const std::string path = writablePathOf(kStoryConfig);
-    if (!loadDocument(doc, path)) return false;
-    TiXmlElement* story = nthChildElement(doc.RootElement(), m_dCurStory);
+    TiXmlElement* story = loadCurrentStory(doc);
     if (!story) return false;
     TiXmlElement* lock = nthChildElement(story, 4);
     if (!lock) return false;
     char text[16];
     std::snprintf(text, sizeof(text), "%d", 0);
     setElementText(lock, text);
-    return saveDocument(doc, path);
+    return saveDocument(doc, writablePathOf(kStoryConfig));
 }

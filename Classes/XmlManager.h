@@ -4,6 +4,7 @@
 #include <vector>
 
 class TiXmlDocument;
+class TiXmlElement;
 
 // One story of storyConfig.xml.
 struct structStory {
@@ -49,6 +50,8 @@ public:
 private:
     bool loadDocument(TiXmlDocument& doc, const std::string& path) const;
     bool saveDocument(TiXmlDocument& doc, const std::string& path) const;
+    // Copies and loads storyConfig.xml into `doc`; the element of story m_dCurStory, or null.
+    TiXmlElement* loadCurrentStory(TiXmlDocument& doc);
 };
 
 inline XmlManager* shareXmlManager() { return XmlManager::shareXmlManager(); }

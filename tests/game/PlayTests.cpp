@@ -419,6 +419,25 @@ TEST_F(Play, TheTopRowAndAboveNeverHang)
     EXPECT_EQ(layer->m_vecVacantBubble[0].col, 7);
 }
 
+TEST_F(Play, ABubbleHeldThroughALongWayRoundDoesNotHang)
+{
+    // Only (1, 7) holds the board up; the full row below it hangs from its right end, so the hold has to travel
+    // the whole row leftwards. Each pass over the rows reaches one cell further, and two passes would let the
+    // five leftmost bubbles drop.
+    std::vector<Node> nodes = {{1, 7, {2, 9}}};
+    for (int c = 0; c < 8; ++c) nodes.push_back({0, c, {c % 2 == 0 ? 3 : 4, 9}});
+    GameLayer* layer = start(levelXml(0, 1, nodes));
+    runFrames(1);
+    layer->getVacantBubble();
+    EXPECT_TRUE(layer->m_vecVacantBubble.empty());
+
+    // Cut the hold and the whole row hangs, in board order.
+    layer->m_arrBubble[0][7].flags.clear();
+    layer->getVacantBubble();
+    ASSERT_EQ(layer->m_vecVacantBubble.size(), 7u);
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(layer->m_vecVacantBubble[static_cast<size_t>(c)].col, c);
+}
+
 // ---- score ---------------------------------------------------------------------------------------------------
 
 TEST_F(Play, FallingBubblesScoreOnlyInTheCatchSlots)
