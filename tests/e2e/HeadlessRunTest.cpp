@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,8 @@ class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir = fs::path(::testing::TempDir()) /
-                (std::string("headless_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                (std::string("headless_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }

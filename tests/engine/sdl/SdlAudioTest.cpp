@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 using namespace engine;
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 std::string writeWav(const std::string& name, double seconds) {
     const int rate = 22050;
     const auto samples = std::uint32_t(seconds * rate);
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&out](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xFF)); };
     auto u16 = [&out](std::uint16_t v) { out.put(char(v & 0xFF)); out.put(char(v >> 8)); };

@@ -14,6 +14,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 
 using namespace engine;
@@ -196,7 +197,7 @@ TEST_P(SdlDrawTest, ImageFileIsLoadedOnFirstDraw) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
-    std::string path = ::testing::TempDir() + "sdl_draw_file_" + std::to_string(int(GetParam())) + ".png";
+    std::string path = ::testing::TempDir() + "sdl_draw_file_" + std::to_string(::getpid()) + "_" + std::to_string(int(GetParam())) + ".png";
     ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
     SDL_FreeSurface(surface);
     Texture2D* texture = Texture2D::createWithFile(path);
