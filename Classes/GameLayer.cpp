@@ -849,6 +849,17 @@ void GameLayer::updateDynamicBubblePosition()
             if (body == m_pShootBody) m_pShootBody = nullptr;
             removeChild(sprite);
             m_pWorld->DestroyBody(body);
+        } else if (sprite == m_pShootSprite &&
+                   sprite->getPositionY() - kBubbleRadiusPoints > VisibleRect::leftTop().y) {
+            // Once the top row has sunk below the shooter a shot can miss the whole board; nothing above the
+            // screen would ever stop it, and the shooter would wait for its landing for ever. The shot is
+            // spent, so the next one is loaded.
+            engine::log("shot left the screen");
+            m_pShootSprite = nullptr;
+            if (body == m_pShootBody) m_pShootBody = nullptr;
+            removeChild(sprite);
+            m_pWorld->DestroyBody(body);
+            m_bCanShoot = true;
         } else if (m_ptAttract.x != -1.0f || m_ptAttract.y != -1.0f) {
             bool pulled = false;
             for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())

@@ -166,6 +166,29 @@ TEST_F(Play, ReleaseDuringFlightFiresRightAfterTheLanding)
     EXPECT_EQ(layer->m_arrBubble[1][3].flags, (std::vector<int32_t>{4, 9})) << "the first shot landed below";
 }
 
+TEST_F(Play, AShotThatLeavesTheTopOfTheScreenIsSpentAndTheNextOneLoads)
+{
+    // Once the top row has sunk below the shooter a shot misses the whole board and nothing above would stop it.
+    GameLayer* layer = startLive(levelXml(0, 2, {{2, 3, {4, 9}}}));
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    b2Body* shot = layer->m_pShootBody;
+    ASSERT_NE(shot, nullptr);
+    const int remain = layer->m_dRemainBubble;
+    shot->SetTransform(b2Vec2(250.0f / 32, (960.0f + 28.0f) / 32), 0.0f);
+    engine::LogCapture log;
+    runFrames(1);
+    EXPECT_EQ(layer->m_pShootSprite, nullptr);
+    EXPECT_EQ(layer->m_pShootBody, nullptr);
+    EXPECT_TRUE(layer->m_bCanShoot);
+    EXPECT_EQ(dynamicBodies(layer), 0);
+    EXPECT_EQ(layer->m_dRemainBubble, remain) << "the spent shot was counted when it left the shooter";
+    EXPECT_TRUE(log.contains("shot left the screen"));
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    EXPECT_NE(layer->m_pShootSprite, nullptr) << "the next shot fires";
+}
+
 TEST_F(Play, ShotBouncesOffTheWallAtUnchangedSpeedAndItsSpriteFollows)
 {
     GameLayer* layer = startLive(levelXml(0, 2, {{2, 7, {2, 9}}}));
