@@ -7,8 +7,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_set>
 
 namespace engine {
@@ -23,18 +25,41 @@ struct SdlRenderer::Registry {
 };
 
 struct SdlTextureData : Texture2D::BackendData {
+    /// A picture made from part of the texture once and drawn many times: a region stored turned in a sheet,
+    /// turned upright, so the software renderer copies it instead of rotating it on every draw.
+    struct Derived {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    /// Source rectangle x, y, w, h and the orientation code of `uprightFor`.
+    using RegionKey = std::array<int, 5>;
+
     std::weak_ptr<SdlRenderer::Registry> registry;
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     unsigned revision = 0;
     bool failed = false;
+    /// RGBA pixels of file-backed textures, read back only when a derived picture needs them.
+    std::vector<std::uint8_t> filePixels;
+    bool filePixelsLoaded = false;
+    std::map<RegionKey, Derived> upright;
 
     ~SdlTextureData() override {
         if (auto r = registry.lock()) {
             r->live.erase(this);
-            if (texture) SDL_DestroyTexture(texture);
+            releaseSdl();
         }
+    }
+
+    /// Frees every SDL texture made for this texture (the renderer is still alive).
+    void releaseSdl() {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+        for (auto& entry : upright)
+            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        upright.clear();
     }
 };
 
@@ -59,6 +84,93 @@ bool near(float a, float b, float eps) {
     return std::fabs(a - b) <= eps;
 }
 
+/// -1, 0 or 1 when `v` is that close to it, else 2 (not along an axis).
+int axisStep(float v) {
+    const float r = std::round(v);
+    return std::fabs(v - r) < 1e-3f && std::fabs(r) <= 1.f ? int(r) : 2;
+}
+
+/// The RGBA pixels behind `data` and their size: the texture's own, or the file read back once.
+const std::uint8_t* sourcePixels(SdlTextureData& data, const Texture2D& texture, int& w, int& h) {
+    const std::vector<std::uint8_t>& own = texture.getPixels();
+    if (!own.empty()) {
+        w = texture.getPixelsWide();
+        h = texture.getPixelsHigh();
+        return own.size() >= std::size_t(w) * std::size_t(h) * 4 ? own.data() : nullptr;
+    }
+    if (!data.filePixelsLoaded) {
+        data.filePixelsLoaded = true;
+        SDL_Surface* loaded = texture.getPath().empty() ? nullptr : IMG_Load(texture.getPath().c_str());
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (rgba && rgba->w == data.width && rgba->h == data.height && SDL_LockSurface(rgba) == 0) {
+            data.filePixels.resize(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(&data.filePixels[std::size_t(y) * std::size_t(rgba->w) * 4],
+                            static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
+                            std::size_t(rgba->w) * 4);
+            SDL_UnlockSurface(rgba);
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (loaded) SDL_FreeSurface(loaded);
+    }
+    if (data.filePixels.empty()) return nullptr;
+    w = data.width;
+    h = data.height;
+    return data.filePixels.data();
+}
+
+/// The region `src` of the texture laid the way it shows on screen, where the texture's +u runs along (ax, ay)
+/// and its +v along (bx, by) (each a unit axis step), as a texture of its own made on first use. Null when it
+/// cannot be made; the caller then draws the region turned, as before.
+const SdlTextureData::Derived* uprightFor(SdlTextureData& data, const Texture2D& texture, SDL_Renderer* renderer,
+                                          const SDL_Rect& src, int ax, int ay, int bx, int by) {
+    const int orientation = (ax + 1) | ((ay + 1) << 2) | ((bx + 1) << 4) | ((by + 1) << 6);
+    const SdlTextureData::RegionKey key{src.x, src.y, src.w, src.h, orientation};
+    auto found = data.upright.find(key);
+    if (found != data.upright.end()) return found->second.texture ? &found->second : nullptr;
+    SdlTextureData::Derived& out = data.upright[key]; // stays empty when it fails, so it is tried once
+    int pw = 0, ph = 0;
+    const std::uint8_t* pixels = sourcePixels(data, texture, pw, ph);
+    if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pw || src.y + src.h > ph) return nullptr;
+    const int w = std::abs(ax) * src.w + std::abs(bx) * src.h;
+    const int h = std::abs(ay) * src.w + std::abs(by) * src.h;
+    if (w != (ax != 0 ? src.w : src.h) || h != (ay != 0 ? src.w : src.h)) return nullptr;
+    // Texel (i, j) of the region lands at i * (ax, ay) + j * (bx, by), shifted so the picture starts at 0, 0.
+    const int x0 = (ax < 0 ? src.w - 1 : 0) + (bx < 0 ? src.h - 1 : 0);
+    const int y0 = (ay < 0 ? src.w - 1 : 0) + (by < 0 ? src.h - 1 : 0);
+    std::vector<std::uint8_t> turned(std::size_t(w) * std::size_t(h) * 4);
+    for (int j = 0; j < src.h; ++j) {
+        const std::uint8_t* row = pixels + (std::size_t(src.y + j) * std::size_t(pw) + std::size_t(src.x)) * 4;
+        for (int i = 0; i < src.w; ++i) {
+            const int x = x0 + ax * i + bx * j, y = y0 + ay * i + by * j;
+            std::memcpy(&turned[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], row + std::size_t(i) * 4, 4);
+        }
+    }
+    // The same pixel format as the sheet, so the blit onto the target is the one the sheet would get.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    if (SDL_QueryTexture(data.texture, &format, nullptr, nullptr, nullptr) != 0) format = SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* made = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!made) return nullptr;
+    bool uploaded = false;
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        uploaded = SDL_UpdateTexture(made, nullptr, turned.data(), w * 4) == 0;
+    } else {
+        std::vector<std::uint8_t> converted(std::size_t(w) * std::size_t(h) * 4);
+        uploaded = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, turned.data(), w * 4, format, converted.data(),
+                                     w * 4) == 0 &&
+                   SDL_UpdateTexture(made, nullptr, converted.data(), w * 4) == 0;
+    }
+    if (!uploaded) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    out.texture = made;
+    out.width = w;
+    out.height = h;
+    return &out;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool presents)
@@ -72,10 +184,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool presents)
 SdlRenderer::~SdlRenderer() {
     // Textures still alive (the texture cache outlives renderers) lose their SDL copy now; they upload again
     // if another renderer draws them.
-    for (SdlTextureData* data : m_registry->live) {
-        if (data->texture) SDL_DestroyTexture(data->texture);
-        data->texture = nullptr;
-    }
+    for (SdlTextureData* data : m_registry->live) data->releaseSdl();
     m_registry->live.clear();
 }
 
@@ -257,12 +366,12 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex corners[4], BlendMod
     Vec2 pixels[4];
     for (int i = 0; i < 4; ++i) pixels[i] = m_box.toPixel(corners[i].position);
     if (m_path != QuadPath::Geometry &&
-        drawQuadAsCopy(sdlTexture, texW, texH, pixels, corners, blend, m_path == QuadPath::Mixed))
+        drawQuadAsCopy(texture, sdlTexture, texW, texH, pixels, corners, blend, m_path == QuadPath::Mixed))
         return;
     appendGeometry(sdlTexture, pixels, corners, blend);
 }
 
-bool SdlRenderer::drawQuadAsCopy(void* sdlTextureRaw, int texW, int texH, const Vec2 p[4], const Vertex c[4],
+bool SdlRenderer::drawQuadAsCopy(Texture2D* texture, void* sdlTextureRaw, int texW, int texH, const Vec2 p[4], const Vertex c[4],
                                  BlendMode blend, bool uprightOnly) {
     auto* sdlTexture = static_cast<SDL_Texture*>(sdlTextureRaw);
     // One colour for the whole quad, or colour mod cannot express it.
@@ -325,11 +434,28 @@ bool SdlRenderer::drawQuadAsCopy(void* sdlTextureRaw, int texW, int texH, const 
     if (sx1 <= sx0 || sy1 <= sy0) return true;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
 
+    const bool plain = !mirrored && std::fabs(degrees) < 0.01f;
+    // Sheets store many pictures turned a quarter; the software renderer would rotate such a region through
+    // scratch surfaces on every draw. A copy of it laid the way it shows is made once and copied straight.
+    const SdlTextureData::Derived* laid = nullptr;
+    if (!plain) {
+        const int ax = axisStep(a.x / w), ay = axisStep(a.y / w), bx = axisStep(b.x / h), by = axisStep(b.y / h);
+        auto* data = dynamic_cast<SdlTextureData*>(texture->getBackendData());
+        if (data && ax != 2 && ay != 2 && bx != 2 && by != 2)
+            laid = uprightFor(*data, *texture, m_renderer, src, ax, ay, bx, by);
+    }
+    if (laid) sdlTexture = laid->texture;
+
     flush();
     SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
     SDL_SetTextureColorMod(sdlTexture, c[0].color.r, c[0].color.g, c[0].color.b);
     SDL_SetTextureAlphaMod(sdlTexture, c[0].color.a);
-    if (!mirrored && std::fabs(degrees) < 0.01f) {
+    if (laid) {
+        const float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        const float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        const SDL_FRect box{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopyF(m_renderer, sdlTexture, nullptr, &box);
+    } else if (plain) {
         SDL_RenderCopyF(m_renderer, sdlTexture, &src, &dst);
     } else {
         SDL_RenderCopyExF(m_renderer, sdlTexture, &src, &dst, double(degrees), nullptr,

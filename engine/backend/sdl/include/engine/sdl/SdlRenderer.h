@@ -16,7 +16,8 @@ namespace engine {
 /// How quads reach SDL is chosen once per SDL renderer (`preferredQuadPath`), as bench/draw measured it: the
 /// software renderer copies upright pictures fastest but rasterises turned ones faster as triangles than as
 /// turned copies; GPU renderers batch everything as geometry. Quads a copy cannot express (skewed, per-corner
-/// colours, irregular texture coordinates) always go through geometry, so every path draws the same picture. Textures are uploaded on first use and kept in the texture's backend data until the texture or this
+/// colours, irregular texture coordinates) always go through geometry, so every path draws the same picture. Regions a sheet stores turned a quarter (or mirrored) are laid upright once
+/// per region and then copied, instead of being rotated on every draw. Textures are uploaded on first use and kept in the texture's backend data until the texture or this
 /// renderer goes away. Main thread only.
 class SdlRenderer : public Renderer {
 public:
@@ -65,7 +66,7 @@ private:
     void applyClip();
     /// The uploaded SDL texture for `texture` (uploading it now if needed), or null when it cannot be drawn.
     void* textureFor(Texture2D* texture, int& width, int& height);
-    bool drawQuadAsCopy(void* sdlTexture, int texWidth, int texHeight, const Vec2 pixels[4], const Vertex corners[4],
+    bool drawQuadAsCopy(Texture2D* texture, void* sdlTexture, int texWidth, int texHeight, const Vec2 pixels[4], const Vertex corners[4],
                         BlendMode blend, bool uprightOnly);
     void appendGeometry(void* sdlTexture, const Vec2 pixels[4], const Vertex corners[4], BlendMode blend);
     void noteTexture(const Texture2D* texture);
