@@ -1,6 +1,5 @@
 #include "Canvas.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -75,9 +74,10 @@ void releaseThreadFonts()
 
 void releaseFonts()
 {
+    // Only our own font map is dropped. Cairo's and fontconfig's static caches stay: resetting them at exit
+    // asserts whenever a helper thread of Pango still holds a font, which happens under load; the leak checker is
+    // told about those caches instead (cmake/lsan.supp).
     releaseThreadFonts();
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 void writePng(const Image& img, const std::string& path)
