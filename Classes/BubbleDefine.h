@@ -79,3 +79,17 @@ struct tagCobWeb {
     uint8_t triggered = 0;
     uint8_t busy = 0;
 };
+
+// One loss of points from a poisoned cell; the layer keeps them in a list, newest first, until it goes.
+struct tagPoisonHit {
+    int32_t row = -1;
+    int32_t col = -1;
+    int32_t damage = 0;
+    tagPoisonHit* next = nullptr;
+};
+
+// A cell handed to a delayed rule (a blast, a spider's meal).
+struct tagRowCol {
+    int32_t row = -1;
+    int32_t col = -1;
+};

@@ -53,7 +53,10 @@ const char* BubbleSprite::imageForFlag(int value)
     return kImages[value];
 }
 
-BubbleSprite::BubbleSprite() : m_dSpriteFlag(-1), m_dBufFlag(-1), m_pBubble(nullptr), m_pBuf(nullptr) {}
+BubbleSprite::BubbleSprite()
+    : m_dSpriteFlag(-1), m_dBufFlag(-1), m_pBubble(nullptr), m_pBuf(nullptr), m_dLoneFlag(-1)
+{
+}
 
 BubbleSprite::~BubbleSprite() = default;
 
@@ -102,6 +105,7 @@ bool BubbleSprite::initWithFlags(const std::vector<int>& flags)
             // A lone poison, bomb or swirl has no animal and never matches.
             m_pBuf = imageSprite(value);
             if (m_pBuf) addChild(m_pBuf, 2);
+            m_dLoneFlag = value;
         } else {
             m_dSpriteFlag = value;
             m_pBubble = imageSprite(value);
@@ -166,8 +170,10 @@ void BubbleSprite::playElfBoom(int mode, float delay)
 
 void BubbleSprite::playBuffAnimation(int mode, float delay)
 {
+    // A lone special has no overlay value; its animation is named after the special itself.
+    const int flag = m_dBufFlag >= 0 ? m_dBufFlag : m_dLoneFlag;
     for (const BuffAnimation& buff : kBuffAnimations) {
-        if (buff.flag != m_dBufFlag) continue;
+        if (buff.flag != flag) continue;
         std::vector<std::string> names;
         for (int i = 1; i <= buff.frames; ++i) {
             char buffer[64];

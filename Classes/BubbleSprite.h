@@ -67,4 +67,7 @@ private:
     engine::Sprite* m_pBubble;
     engine::Sprite* m_pBuf;
     engine::RefPtr<engine::Sprite> m_pAnimal; // kept: tag-1 removal may take it away first
+    // The value of a lone poison, bomb or swirl (its picture is the overlay, but it has no overlay value), -1
+    // otherwise: an armed bomb swaps its picture for its buff animation.
+    int m_dLoneFlag;
 };

@@ -11,6 +11,7 @@
 #include "ParticleManager.h"
 #include "PauseDialog.h"
 #include "RayCastClosestCallback.h"
+#include "ScreenShake.h"
 #include "VictoryDialog.h"
 #include "VisibleRect.h"
 #include "XmlManager.h"
@@ -78,6 +79,9 @@ constexpr float kBubbleRadiusPoints = 27.5f;
 constexpr int kCeilingBodies = MAX_COL;
 const char* const kBoardTimer = "updateAllSpritePosition";
 const char* const kCountUpTimer = "updateDlgScoreNum";
+// Actions: a poisoned bubble's loss tick on its sprite, the bomb's shake on the layer.
+constexpr int kPoisonTickTag = 1;
+constexpr int kShakeActionTag = 83;
 
 struct CatchSlot {
     float from;
@@ -206,7 +210,7 @@ GameLayer::GameLayer()
       m_pDebugDraw(nullptr), m_pShootBody(nullptr), m_ptTouch(0.0f, 0.0f), m_ptRelease(0.0f, 0.0f), m_bTouchEnded(false),
       m_bCanShoot(true), m_pCurSprite(nullptr), m_pNextSprite(nullptr), m_pShootSprite(nullptr), m_fAngle(0.0f),
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f), m_dScore(0), m_dCombo(0),
-      m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false)
+      m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_pPoisonList(nullptr)
 {
     for (auto& row : m_arrSprite)
         for (BubbleSprite*& sprite : row) sprite = nullptr;
@@ -225,6 +229,12 @@ GameLayer::~GameLayer()
     delete m_pContactListener;
     delete m_pContactFilter;
     delete m_pDebugDraw;
+    // The ticks that point at these records die with the sprites, which never outlive the layer's children.
+    while (m_pPoisonList) {
+        tagPoisonHit* next = m_pPoisonList->next;
+        delete m_pPoisonList;
+        m_pPoisonList = next;
+    }
 }
 
 bool GameLayer::init()
@@ -488,8 +498,6 @@ void GameLayer::updateHighLine()
     m_pHighLine->setPosition(engine::Vec2(w / 2, calcCircleCenter(m_dMaxCol, 0).y + 27.5f + 5.0f));
 }
 
-void GameLayer::swirlInit() {}
-
 void GameLayer::calcLevelScore()
 {
     if (m_dMaxCol < 0) {
@@ -663,6 +671,15 @@ void GameLayer::fillState(engine::Json& level) const
         e["triggered"] = static_cast<int>(f.triggered);
         e["active"] = static_cast<int>(f.active);
     });
+    engine::Json hits = engine::Json::array();
+    for (const tagPoisonHit* hit = m_pPoisonList; hit; hit = hit->next) {
+        engine::Json e = engine::Json::object();
+        e["row"] = hit->row;
+        e["col"] = hit->col;
+        e["damage"] = hit->damage;
+        hits.push_back(e);
+    }
+    level["poisonHits"] = hits;
     level["poison"] = recordsToJson(m_vecPoison, [](engine::Json& e, const tagPoisonBall& p) {
         e["triggered"] = static_cast<int>(p.triggered);
         e["triggerCount"] = p.triggerCount;
@@ -845,7 +862,11 @@ void GameLayer::updateDynamicBubblePosition()
         sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
         if (sprite->getPositionY() < kCatchLine) {
             calcSpriteScore(sprite->getPosition(), 1);
-            if (sprite == m_pShootSprite) m_pShootSprite = nullptr;
+            // A shot knocked downward leaves the same way; the shooter must not wait for its landing for ever.
+            if (sprite == m_pShootSprite) {
+                m_pShootSprite = nullptr;
+                m_bCanShoot = true;
+            }
             if (body == m_pShootBody) m_pShootBody = nullptr;
             removeChild(sprite);
             m_pWorld->DestroyBody(body);
@@ -967,14 +988,343 @@ void GameLayer::collision(int row, int col)
     m_bCanShoot = true;
 }
 
-// The special bubbles' reactions to a landing; their rules come with the special bubbles themselves.
-void GameLayer::poisonBallDetect(int, int) {}
-void GameLayer::bombDetect() {}
-void GameLayer::cobWebDetect() {}
-void GameLayer::frozenDetect() {}
-void GameLayer::frozenAfterSameDetect() {}
-void GameLayer::swirlDetect(int, int) {}
-bool GameLayer::judgeExistNoFullSwirlInCurScreen() { return false; }
+// ---- special bubbles -----------------------------------------------------------------------------------------
+
+void GameLayer::collectOccupiedNeighbours(int row, int col, tagRowCol slots[6]) const
+{
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (!getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c)) continue;
+        const tagBubble& cell = m_arrBubble[r][c];
+        // The ceiling holds the board up and carries its scroll: no blast, frost or spider may take it.
+        if (!cell.isOccupied() || cell.flags[0] == BUBBLE_CEILING) continue;
+        slots[slot].row = r;
+        slots[slot].col = c;
+    }
+}
+
+// Poison.
+
+void GameLayer::poisonBallDetect(int, int)
+{
+    for (const tagBubble& around : m_arrAroundBubble) {
+        if (around.flags.size() != 1 || around.flags[0] != BUBBLE_POISON) continue;
+        for (const tagPoisonBall& poison : m_vecPoison) {
+            if (poison.row != around.row || poison.col != around.col) continue;
+            for (int slot = 0; slot < 6; ++slot) {
+                int r, c;
+                // Only animals with an overlay take the poison: the overlay is what turns green.
+                if (getNeighbour(poison.row, poison.col, slot, NEIGHBOUR_LANDING, r, c) &&
+                    m_arrBubble[r][c].flags.size() == 2)
+                    infectCell(r, c);
+            }
+        }
+    }
+}
+
+void GameLayer::infectCell(int row, int col)
+{
+    tagBubble& cell = m_arrBubble[row][col];
+    BubbleSprite* sprite = m_arrSprite[row][col];
+    // A new outbreak replaces the old tick with a stronger one.
+    if (cell.poisoned == 1 && sprite) sprite->stopActionByTag(kPoisonTickTag);
+    cell.poisoned = 1;
+    if (cell.poisonCount < UINT8_MAX) ++cell.poisonCount;
+
+    tagPoisonHit* hit = new tagPoisonHit();
+    hit->row = row;
+    hit->col = col;
+    hit->damage = 10 * cell.poisonCount;
+    hit->next = m_pPoisonList;
+    m_pPoisonList = hit;
+
+    if (!sprite) return;
+    engine::Action* tick = engine::RepeatForever::create(engine::Sequence::create(
+        engine::CallFunc::create([this, hit] { poisionEffect(this, hit); }), engine::DelayTime::create(5.0f)));
+    if (tick) {
+        tick->setTag(kPoisonTickTag);
+        sprite->runAction(tick);
+    }
+    sprite->playParticle(PARTICLE_POISON_GAS);
+    if (engine::Sprite* overlay = sprite->getBufImage()) overlay->setColor(engine::Color3B(79, 215, 140));
+    sprite->playElfAnimation(2, 0, 1.0f);
+}
+
+void GameLayer::poisionEffect(engine::Node*, const tagPoisonHit* hit)
+{
+    if (!hit) return;
+    if (engine::LabelAtlas* label = engine::LabelAtlas::create("", "fonts/digital.png", 50, 58, '-')) {
+        label->setPosition(calcCircleCenter(hit->row, hit->col));
+        label->setScale(0.4f);
+        addChild(label, 2);
+        label->setString(std::to_string(-hit->damage));
+        label->setColor(engine::Color3B(255, 0, 0));
+        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        label->runAction(engine::Sequence::create(
+            engine::EaseBackInOut::create(engine::ScaleTo::create(1.5f, 0.3f)),
+            engine::CallFunc::create([this, label] { poisionEffectCallBack(this, label); })));
+    }
+    if (!m_pProgress) return;
+    // Poison can take the score below zero, but a score already at zero or less is left alone.
+    if (m_dScore > 0) m_dScore -= hit->damage;
+    m_pProgress->setProgress(m_dScore, -hit->damage);
+}
+
+void GameLayer::poisionEffectCallBack(engine::Node*, engine::LabelAtlas* label)
+{
+    if (label) removeChild(label);
+}
+
+// Bombs.
+
+void GameLayer::bombDetect()
+{
+    for (const tagBubble& around : m_arrAroundBubble) {
+        if (around.flags.empty() || around.flags[0] != BUBBLE_BOMB) continue;
+        for (tagBomb& bomb : m_vecBomb) {
+            if (bomb.row != around.row || bomb.col != around.col || bomb.armed != 0) continue;
+            bomb.armed = 1;
+            bomb.countdown = 6;
+            if (BubbleSprite* sprite = m_arrSprite[bomb.row][bomb.col]) {
+                sprite->removeBuf();
+                sprite->playBuffAnimation(0, 0.0f);
+            }
+        }
+    }
+
+    // Every bomb armed when the count starts is counted once, even when a blast takes records out of the list
+    // (the blasting bomb itself, or bombs it leaves hanging) while the count goes on.
+    std::vector<tagRowCol> armed;
+    for (const tagBomb& bomb : m_vecBomb)
+        if (bomb.armed != 0) armed.push_back(tagRowCol{bomb.row, bomb.col});
+    for (const tagRowCol& cell : armed) {
+        auto it = std::find_if(m_vecBomb.begin(), m_vecBomb.end(), [&cell](const tagBomb& b) {
+            return b.armed != 0 && b.row == cell.row && b.col == cell.col;
+        });
+        if (it == m_vecBomb.end()) continue;
+        if (it->countdown <= 1) {
+            m_vecBomb.erase(it);
+            bombEffect(nullptr, cell);
+        } else {
+            --it->countdown;
+        }
+    }
+}
+
+void GameLayer::bombEffect(engine::Node*, const tagRowCol& pair)
+{
+    const int row = pair.row, col = pair.col;
+    if (!isInGrid(row, col)) return;
+    const engine::Vec2 centre = calcCircleCenter(row, col);
+    if (engine::ParticleSystem* ring = shareParticleManager()->particleWithType(PARTICLE_EXPLODING_RING)) {
+        ring->setPosition(centre);
+        addChild(ring);
+    }
+
+    tagRowCol slots[6];
+    collectOccupiedNeighbours(row, col, slots);
+
+    if (BubbleSprite* sprite = m_arrSprite[row][col]) {
+        if (b2Body* body = findBodyOfSprite(sprite)) {
+            m_pWorld->DestroyBody(body);
+            removeChild(sprite);
+            m_arrSprite[row][col] = nullptr;
+            m_arrBubble[row][col].flags.clear();
+            // A shake still running would hand its displaced position to the new one as the place to return
+            // to, and the layer would stay off its place: put it back first.
+            stopActionByTag(kShakeActionTag);
+            if (ScreenShake* shake = ScreenShake::createWithStrength(0.5f, 10.0f, 10.0f)) {
+                shake->setTag(kShakeActionTag);
+                runAction(shake);
+            }
+        }
+    }
+
+    for (const tagRowCol& slot : slots) {
+        if (slot.row < 0) continue;
+        if (b2Body* body = findBodyOfSprite(m_arrSprite[slot.row][slot.col])) {
+            m_pWorld->DestroyBody(body);
+            m_arrBubble[slot.row][slot.col].flags.clear();
+        }
+    }
+
+    getVacantBubble();
+
+    for (const tagRowCol& slot : slots) {
+        if (slot.row < 0) continue;
+        BubbleSprite* sprite = m_arrSprite[slot.row][slot.col];
+        if (!sprite) continue;
+        const engine::Vec2 p = calcCircleCenter(slot.row, slot.col);
+        const float d = std::hypot(p.x - centre.x, p.y - centre.y);
+        // The arc cosine only gives 0 to pi: pieces fly left or right like their cell, but never down.
+        const float a = std::acos(std::clamp((p.x - centre.x) / d, -1.0f, 1.0f));
+        sprite->removeBuf();
+        sprite->runAction(engine::Sequence::create(
+            engine::MoveBy::create(0.2f, engine::Vec2(50.0f * std::cos(a), 50.0f * std::sin(a))),
+            engine::DelayTime::create(1.0f),
+            engine::CallFunc::create([this, sprite] { bombEffectCallBack(this, sprite); })));
+        sprite->playElfBoom(0, 1.0f);
+        m_arrSprite[slot.row][slot.col] = nullptr;
+    }
+}
+
+void GameLayer::bombEffectCallBack(engine::Node*, BubbleSprite* sprite)
+{
+    if (sprite) removeChild(sprite);
+}
+
+// Cobwebs.
+
+void GameLayer::cobWebDetect()
+{
+    for (const tagBubble& around : m_arrAroundBubble) {
+        if (around.flags.empty() || around.flags[0] != BUBBLE_COBWEB) continue;
+        for (tagCobWeb& web : m_vecComWeb)
+            if (web.row == around.row && web.col == around.col && web.triggered == 0) web.triggered = 1;
+    }
+    cobWebEffect(nullptr, nullptr);
+}
+
+void GameLayer::cobWebEffect(engine::Node*, void*)
+{
+    tagRowCol slots[6];
+    for (tagCobWeb& web : m_vecComWeb) {
+        if (web.triggered != 0 && web.busy == 0) collectOccupiedNeighbours(web.row, web.col, slots);
+        const tagRowCol* victim = nullptr;
+        for (const tagRowCol& slot : slots) {
+            if (slot.row >= 0) {
+                victim = &slot;
+                break;
+            }
+        }
+        if (!victim) continue;
+
+        // One spider per landing: the first awake web that has something to eat.
+        web.busy = 1;
+        const tagRowCol prey = *victim;
+        const tagRowCol home{web.row, web.col};
+        BubbleSprite* sprite = m_arrSprite[web.row][web.col];
+        // The meal is timed on the web's own sprite, so a web that falls meanwhile never eats. A web without a
+        // picture still eats, unseen.
+        engine::Node* runner = sprite ? static_cast<engine::Node*>(sprite) : this;
+        if (sprite) sprite->playSpiderAnimal(calcCircleCenter(prey.row, prey.col));
+        runner->runAction(engine::Sequence::create(
+            engine::DelayTime::create(3.0f),
+            engine::CallFunc::create([this, prey] { cobWebEffectCallBack1(this, prey); }),
+            engine::CallFunc::create([this, home] { cobWebEffectCallBack2(this, home); })));
+        return;
+    }
+}
+
+void GameLayer::cobWebEffectCallBack1(engine::Node*, const tagRowCol& victim)
+{
+    const int row = victim.row, col = victim.col;
+    if (!isInGrid(row, col)) return;
+    m_arrBubble[row][col].flags.clear();
+    BubbleSprite* sprite = m_arrSprite[row][col];
+    if (b2Body* body = findBodyOfSprite(sprite)) {
+        m_pWorld->DestroyBody(body);
+        removeChild(sprite);
+        m_arrSprite[row][col] = nullptr;
+    }
+    getVacantBubble();
+    createFallSpriteAnimal();
+}
+
+void GameLayer::cobWebEffectCallBack2(engine::Node*, const tagRowCol& cobweb)
+{
+    if (!isInGrid(cobweb.row, cobweb.col)) return;
+    if (BubbleSprite* sprite = m_arrSprite[cobweb.row][cobweb.col]) sprite->removeAnimalAciton();
+    for (tagCobWeb& web : m_vecComWeb) {
+        if (web.row != cobweb.row || web.col != cobweb.col) continue;
+        web.triggered = 0;
+        web.busy = 0;
+    }
+}
+
+// Frozen balls.
+
+void GameLayer::frozenDetect()
+{
+    for (tagBubble& around : m_arrAroundBubble) {
+        if (around.row < 0 || around.col < 0 || around.flags.empty()) continue;
+        const int last = around.flags.back();
+        if (last == BUBBLE_FROZEN_BALL) {
+            for (tagFrozen& ball : m_vecFrozen)
+                if (ball.row == around.row && ball.col == around.col && ball.triggered == 0) ball.triggered = 1;
+            continue;
+        }
+        tagBubble& cell = m_arrBubble[around.row][around.col];
+        // An earlier rule of this landing may have emptied the cell (a blast): nothing is left to crack.
+        if (last != BUBBLE_FROZEN_THORN || cell.frozen == 0 || !cell.isOccupied()) continue;
+        cell.flags.back() = BUBBLE_FROZEN_RUPTURE;
+        around.flags.back() = BUBBLE_FROZEN_RUPTURE;
+        if (BubbleSprite* sprite = m_arrSprite[around.row][around.col]) sprite->addRupture();
+    }
+    frozenEffect(nullptr, nullptr);
+}
+
+void GameLayer::frozenEffect(engine::Node*, void*)
+{
+    tagRowCol slots[6];
+    for (tagFrozen& ball : m_vecFrozen) {
+        if (ball.triggered != 0 && ball.active == 1) {
+            collectOccupiedNeighbours(ball.row, ball.col, slots);
+            ball.active = 0;
+        }
+        for (const tagRowCol& slot : slots) {
+            if (slot.row < 0) continue;
+            tagBubble& cell = m_arrBubble[slot.row][slot.col];
+            if (cell.frozen != 0 || !cell.isOccupied()) continue;
+            cell.frozen = 1;
+            cell.flags.back() = BUBBLE_FROZEN_THORN;
+            if (BubbleSprite* sprite = m_arrSprite[slot.row][slot.col]) sprite->addFreeze();
+        }
+    }
+}
+
+void GameLayer::frozenAfterSameDetect()
+{
+    for (const tagBubble& around : m_arrAroundBubble) {
+        if (around.row < 0 || around.col < 0 || around.flags.empty()) continue;
+        if (around.flags.back() != BUBBLE_FROZEN_RUPTURE) continue;
+        tagBubble& cell = m_arrBubble[around.row][around.col];
+        if (cell.frozen != 0) cell.frozen = 0;
+    }
+}
+
+// Swirls.
+
+bool GameLayer::isSwirlSurrounded(const tagSwirl& swirl) const
+{
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (getNeighbour(swirl.row, swirl.col, slot, NEIGHBOUR_LANDING, r, c) && !m_arrBubble[r][c].isOccupied())
+            return false;
+    }
+    return true;
+}
+
+void GameLayer::swirlInit()
+{
+    for (tagSwirl& swirl : m_vecSwirl)
+        if (isSwirlSurrounded(swirl)) swirl.full = 1;
+}
+
+void GameLayer::swirlDetect(int, int)
+{
+    for (tagSwirl& swirl : m_vecSwirl) swirl.full = isSwirlSurrounded(swirl) ? 1 : 0;
+}
+
+bool GameLayer::judgeExistNoFullSwirlInCurScreen()
+{
+    for (const tagSwirl& swirl : m_vecSwirl) {
+        if (swirl.full != 0) continue;
+        const float y = calcCircleCenter(swirl.row, swirl.col).y;
+        if (y > 250.0f && y < 960.0f) return true;
+    }
+    return false;
+}
 
 // ---- matching, dropping and removal --------------------------------------------------------------------------
 
@@ -1046,10 +1396,11 @@ void GameLayer::callBackRemoveBubble(engine::Node*, const tagBubble& bubble)
     const int row = bubble.row, col = bubble.col;
     const int last = bubble.flags.back();
     m_arrBubble[row][col].flags.clear();
-    if (BubbleSprite* sprite = m_arrSprite[row][col]) {
-        if (b2Body* body = findBodyOfSprite(sprite)) m_pWorld->DestroyBody(body);
-        sprite->removeBuf();
-    }
+    BubbleSprite* sprite = m_arrSprite[row][col];
+    // Gone already: a spider's meal can queue a bubble again that an earlier landing queued in the same frame.
+    if (!sprite) return;
+    if (b2Body* body = findBodyOfSprite(sprite)) m_pWorld->DestroyBody(body);
+    sprite->removeBuf();
     ParticleType type = PARTICLE_NONE;
     if (last == BUBBLE_SHELL) type = PARTICLE_BUBBLE_BURST;
     if (last == BUBBLE_FROZEN_RUPTURE) type = PARTICLE_ICE_BREAK;
@@ -1065,11 +1416,13 @@ void GameLayer::callBackCreateParticleAndbody(engine::Node*, const tagBubble& bu
     if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col)) return;
     const int row = bubble.row, col = bubble.col;
     // Its board body went in the first step, which always runs right before this one.
+    // Only a bubble still on the board falls: one that went already (queued twice, or eaten) must not fall and
+    // score a second time.
     if (BubbleSprite* sprite = m_arrSprite[row][col]) {
         removeChild(sprite);
         m_arrSprite[row][col] = nullptr;
+        createSpriteBody(row, col, std::vector<int>(bubble.flags.begin(), bubble.flags.end()));
     }
-    createSpriteBody(row, col, std::vector<int>(bubble.flags.begin(), bubble.flags.end()));
     if (!m_vecSameBubble.empty() && sameCell(m_vecSameBubble.back(), bubble)) m_vecSameBubble.clear();
     if (!m_vecVacantBubble.empty() && sameCell(m_vecVacantBubble.back(), bubble)) m_vecVacantBubble.clear();
 }

@@ -75,6 +75,18 @@ public:
     void bombDetect();
     void cobWebDetect();
     void frozenDetect();
+    // The special bubbles' own effects, started by the detectors above. The node arguments are the layer or the
+    // sprite the action ran on and are not used; `frozenEffect` and `cobWebEffect` ignore both arguments.
+    void frozenEffect(engine::Node* node, void* data);
+    void bombEffect(engine::Node* node, const tagRowCol& pair);
+    void bombEffectCallBack(engine::Node* node, BubbleSprite* sprite);
+    // One tick of a poisoned cell: a loss label and the points taken off.
+    void poisionEffect(engine::Node* node, const tagPoisonHit* hit);
+    void poisionEffectCallBack(engine::Node* node, engine::LabelAtlas* label);
+    void cobWebEffect(engine::Node* node, void* data);
+    // The spider's meal, 3 s after it set out, and its way home right after.
+    void cobWebEffectCallBack1(engine::Node* node, const tagRowCol& victim);
+    void cobWebEffectCallBack2(engine::Node* node, const tagRowCol& cobweb);
     void setSameBubble(int colour, int row, int col);
     void frozenAfterSameDetect();
     void collisionExtraAtion(int row, int col);
@@ -166,6 +178,9 @@ public:
     int m_dScoreL3;
     bool m_bPause;
 
+    // Every infection of the level, newest first; freed with the layer.
+    tagPoisonHit* m_pPoisonList;
+
 protected:
     GameLayer();
     ~GameLayer() override;
@@ -179,4 +194,11 @@ private:
     void popUpCentred(BaseDialog* dialog);
     // The first occupied cell of the lowest occupied row below `rowLimit`; false when there is none.
     bool lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const;
+    // The occupied neighbours of (row, col) in landing order, each in the slot of its number, (-1, -1) elsewhere;
+    // the ceiling row is left out. Slots already holding a cell keep it when their neighbour is missing.
+    void collectOccupiedNeighbours(int row, int col, tagRowCol slots[6]) const;
+    // Poisons cell (row, col): its loss grows by 10 and it ticks from the next action step on.
+    void infectCell(int row, int col);
+    // Every existing neighbour of the swirl's cell is occupied.
+    bool isSwirlSurrounded(const tagSwirl& swirl) const;
 };

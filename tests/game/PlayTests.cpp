@@ -361,7 +361,7 @@ TEST_F(Play, MatchNeedsThreeOfTheColourAndLeavesFrozenCellsOut)
         {"two plus the lander", {{2, 0, {1, 9}}, {2, 1, {1, 9}}}, false, 2, 2, 3},
         {"one plus the lander", {{2, 1, {1, 9}}, {2, 0, {2, 9}}}, false, 2, 2, 0},
         {"one of them frozen", {{2, 0, {1, 9}}, {2, 1, {1, 9}}}, true, 2, 2, 0},
-        {"cobweb and frozen ball match by colour", {{2, 0, {1, 11}}, {2, 1, {1, 12}}}, false, 2, 2, 3},
+        {"cobweb and frozen ball match by colour", {{2, 0, {1, 12}}, {2, 1, {1, 11}}}, false, 2, 2, 3},
         // Each pass over the board reaches only one cell further to the left: the group is still found whole.
         {"a long row entered from its right end", longRow, false, 0, 7, 8},
     };
