@@ -2,6 +2,7 @@
 
 #include "GameGlobals.h"
 #include "GameLayer.h"
+#include "LevelLayer.h"
 #include "XmlManager.h"
 
 #include "engine/ActionEase.h"
@@ -106,8 +107,7 @@ void BaseDialog::leaveToLevelSelection()
     audio->stopBackgroundMusic();
     audio->playBackgroundMusic("music/Music_Back.mp3", false);
     if (!g_bAllowedMusic) audio->pauseBackgroundMusic();
-    // There is no level selection screen yet: back starts the current level again.
-    fadeTo(GameLayer::scene());
+    fadeTo(LevelLayer::scene());
 }
 
 void BaseDialog::restartLevel() { fadeTo(GameLayer::scene()); }

@@ -1,6 +1,6 @@
 #include "LogoLayer.h"
 
-#include "GameLayer.h"
+#include "StartLayer.h"
 #include "UserData.h"
 
 #include "engine/ActionInstant.h"
@@ -98,6 +98,6 @@ bool LogoLayer::initUserData() { return loadUserData(); }
 
 void LogoLayer::actionFinished()
 {
-    // The level of the current selection stands in for the title screen until that screen exists.
-    if (engine::Scene* next = GameLayer::scene()) engine::Director::getInstance()->replaceScene(next);
+    // No transition: the title screen's buttons work from its first frame.
+    if (engine::Scene* next = StartLayer::scene()) engine::Director::getInstance()->replaceScene(next);
 }

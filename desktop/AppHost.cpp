@@ -1,5 +1,6 @@
 #include "AppHost.h"
 
+#include "PaymentSandbox.h"
 #include "sample/SampleApp.h"
 
 #include "engine/Application.h"
@@ -24,6 +25,11 @@
 namespace fs = std::filesystem;
 
 namespace shell {
+
+namespace {
+// Purchases and the exit of the running game go here: the desktop has no phone shell behind it.
+std::unique_ptr<PaymentSandbox> s_paymentSandbox;
+} // namespace
 
 AppHost::AppHost(const ShellOptions& options) : m_options(options) {}
 
@@ -118,6 +124,8 @@ bool AppHost::prepare(const std::string& exePath, bool headless, std::string& er
 }
 
 bool AppHost::launch(std::string& error) {
+    s_paymentSandbox = std::make_unique<PaymentSandbox>();
+    s_paymentSandbox->install();
 #if CRITTERPOP_HAVE_GAME
     if (!m_sample) {
         GameLaunchOptions launch;
@@ -142,6 +150,7 @@ bool AppHost::launch(std::string& error) {
 void AppHost::shutdown() {
     if (!m_prepared) return;
     m_prepared = false;
+    s_paymentSandbox.reset();
     if (engine::Director::hasInstance()) engine::Director::destroyInstance();
     m_app.reset();
     engine::SpriteFrameCache::destroyInstance();

@@ -1,11 +1,13 @@
 #include "GameApp.h"
 #include "GameLayer.h"
 #include "LogoLayer.h"
+#include "StartLayer.h"
 #include "SceneSupport.h"
 
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/TransitionScene.h"
 
 #include <box2d/box2d.h>
 
@@ -41,23 +43,26 @@ protected:
 
 } // namespace
 
-TEST_F(AppRun, LogoThenTheLevelOfTheSelection)
+TEST_F(AppRun, LogoThenTheTitleScreenWithoutATransition)
 {
-    folders.writeWritableFile("Desert_2.xml", gametest::levelXml(0, 1, {{0, 0, {1, 9}}}));
     engine::LogCapture log;
     launch("logo", 2, 2);
     EXPECT_TRUE(log.contains("x: 1.000000; y: 1.000000; scale: 1.000000"));
-    EXPECT_TRUE(log.contains("initData"));
     EXPECT_TRUE(gametest::readFile(folders.writable() + "UserData.db").size() > 0);
     EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize(), engine::Size(540, 960));
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
+    auto runningLayer = [] {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+    };
     runFrames(170); // 2.83 s: still the logo
-    EXPECT_EQ(GameApp::runningGameLayer(), nullptr);
+    EXPECT_NE(dynamic_cast<LogoLayer*>(runningLayer()), nullptr);
     runFrames(10);  // 3.0 s: the logo has handed over
-    GameLayer* layer = GameApp::runningGameLayer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->m_dMaxCol, 1);
-    EXPECT_EQ(layer->m_arrBubble[0][0].flags, (std::vector<int32_t>{1, 9}));
+    EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_NE(dynamic_cast<StartLayer*>(runningLayer()), nullptr);
+    EXPECT_TRUE(g_bAllowedExit) << "the title's buttons work at once";
+    EXPECT_EQ(GameApp::runningGameLayer(), nullptr);
+    StartLayer::isFirstIn = true;
 }
 
 TEST_F(AppRun, WideScreenKeepsTheWholeDesignArea)

@@ -1,5 +1,6 @@
 #include "FailureDialog.h"
 #include "GameLayer.h"
+#include "LevelLayer.h"
 #include "Number.h"
 #include "PauseDialog.h"
 #include "VictoryDialog.h"
@@ -83,12 +84,15 @@ protected:
         return n;
     }
     // The level scene a button has started, once its fade is over; null while none is running.
-    static GameLayer* runningLevel()
+    static GameLayer* runningLevel() { return runningLayer<GameLayer>(); }
+    // The running scene's first layer of type T once the fade is over; null while none is running.
+    template <typename T>
+    static T* runningLayer()
     {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         if (!scene || dynamic_cast<engine::TransitionScene*>(scene)) return nullptr;
         for (engine::Node* child : scene->getChildren())
-            if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
         return nullptr;
     }
     // Taps the dialog's button at `offset` once the dialog has grown, and lets the fade run out.
@@ -344,7 +348,7 @@ TEST_F(Dialogs, AgainStartsTheSameLevelFromEveryDialog)
 
 TEST_F(Dialogs, BackStartsTheMenuMusicOnceAndLeavesTheLevel)
 {
-    // Only the menu music exists here, so the level started afterwards cannot replace it.
+    // Only the menu music exists here, so the screen started afterwards cannot replace it.
     folders.writePackageFile("music/Music_Back.mp3", "ID3");
     struct Case {
         bool musicAllowed;
@@ -373,7 +377,7 @@ TEST_F(Dialogs, BackStartsTheMenuMusicOnceAndLeavesTheLevel)
         EXPECT_EQ(music.substr(music.size() - std::string("music/Music_Back.mp3").size()), "music/Music_Back.mp3");
         EXPECT_FALSE(audio()->isMusicLooping());
         EXPECT_EQ(audio()->isMusicPaused(), !c.musicAllowed);
-        EXPECT_NE(runningLevel(), nullptr);
+        EXPECT_NE(runningLayer<LevelLayer>(), nullptr) << "back leads to the level selection";
     }
 }
 

@@ -1,0 +1,95 @@
+// A coin pack bought on the store's coin page, answered by the desktop's payment sandbox.
+#include "StoreSupport.h"
+
+#include "Number.h"
+#include "Pay.h"
+#include "PaymentSandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SandboxStore : public storetest::StoreScene {
+protected:
+    void SetUp() override
+    {
+        storetest::StoreScene::SetUp();
+        Pay::payId = -1;
+    }
+    void TearDown() override
+    {
+        Pay::payId = -1;
+        storetest::StoreScene::TearDown();
+    }
+};
+
+TEST_F(SandboxStore, APackBoughtInTheStoreArrivesNextFrameAndShowsWhenTheStoreCloses)
+{
+    shell::PaymentSandbox sandbox;
+    sandbox.install();
+    StoreLayer* store = open(ENTER_COIN);
+    store->menuPayCallback(buyButton(store->getCoinTable(), 1));
+    EXPECT_EQ(Pay::payId, 1);
+    EXPECT_EQ(sandbox.pendingCount(), 1u);
+    // The label was refreshed when the purchase started, before the answer.
+    EXPECT_EQ(g_iCoin, 300);
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "300");
+
+    runFrames(1);
+    EXPECT_EQ(sandbox.pendingCount(), 0u);
+    EXPECT_EQ(g_iCoin, 600);
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "300");
+    EXPECT_EQ(settingsCoins(), 300);
+
+    store->menuBackCallback(nullptr);
+    runSeconds(0.25f);
+    EXPECT_EQ(host->closed, 1);
+    EXPECT_EQ(host->shown, 600);
+    EXPECT_EQ(settingsCoins(), 600);
+}
+
+TEST_F(SandboxStore, ATapOnAPackIsAnsweredAfterTheStoreRefreshedItsLabel)
+{
+    shell::PaymentSandbox sandbox;
+    sandbox.install();
+    StoreLayer* store = open(ENTER_COIN);
+    tap(buyButton(store->getCoinTable(), 3)); // the frame's timers run after its touches
+    EXPECT_EQ(Pay::payId, 3);
+    EXPECT_EQ(g_iCoin, 1300);
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "300");
+}
+
+TEST_F(SandboxStore, TheLargestPackAndADeclinedOne)
+{
+    shell::PaymentSandbox sandbox;
+    sandbox.install();
+    StoreLayer* store = open(ENTER_COIN);
+    store->menuPayCallback(buyButton(store->getCoinTable(), 6));
+    runFrames(1);
+    EXPECT_EQ(g_iCoin, 300 + 999999999);
+
+    sandbox.setAnswer(shell::PaymentSandbox::Answer::Decline);
+    store->menuPayCallback(buyButton(store->getCoinTable(), 0));
+    runFrames(2);
+    EXPECT_EQ(sandbox.pendingCount(), 0u);
+    EXPECT_EQ(g_iCoin, 300 + 999999999);
+}
+
+TEST_F(SandboxStore, TheExitEndsTheDirectorAndTheHooksGoWithTheSandbox)
+{
+    {
+        shell::PaymentSandbox sandbox;
+        sandbox.install();
+        open(ENTER_COIN);
+        exitGame();
+        runFrames(1);
+        EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+    }
+    // A purchase after the sandbox is gone reaches no one.
+    Pay::payId = 0;
+    Pay::getInstance()->payWithId();
+    runFrames(1);
+    EXPECT_EQ(g_iCoin, 300);
+}
+
+} // namespace

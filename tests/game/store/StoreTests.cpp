@@ -1,0 +1,208 @@
+// The store over a stand-in selection screen: pages, buying props, the not-enough-coins dialog and closing.
+#include "StoreSupport.h"
+
+#include "Number.h"
+
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using storetest::StoreScene;
+
+int* propCounter(int item)
+{
+    int* counters[] = {&g_iProp_Gift, &g_iProp_WSheet, &g_iProp_YSheet, &g_iProp_Ice, &g_iProp_Sprite};
+    return counters[item];
+}
+
+// The fading copies of prop pictures the store shows after a purchase.
+int purchaseEffects(const StoreLayer* store)
+{
+    int count = 0;
+    for (const engine::Node* child : store->getChildren())
+        if (child->getPosition() == engine::Vec2(108, 180) && child->getAnchorPoint() == engine::Vec2(0, 0.5f))
+            ++count;
+    return count;
+}
+
+TEST_F(StoreScene, PagesFollowTheEntryAndTheTabs)
+{
+    struct Case {
+        EnterType enter;
+        bool props;
+    };
+    for (const Case c : {Case{ENTER_PROPS, true}, Case{ENTER_COIN, false}, Case{static_cast<EnterType>(7), false}}) {
+        SCOPED_TRACE(static_cast<int>(c.enter));
+        StoreLayer* store = open(c.enter);
+        EXPECT_EQ(store->isPropsPage(), c.props);
+        EXPECT_EQ(store->getStoreBackground()->isVisible(), c.props);
+        EXPECT_EQ(store->getCoinBackground()->isVisible(), !c.props);
+        EXPECT_EQ(store->getCoinTab()->isVisible(), c.props);
+        EXPECT_EQ(store->getPropsTab()->isVisible(), !c.props);
+        // The coin label lives on the props page.
+        EXPECT_EQ(store->getCoinLabel()->getParent(), store->getStoreBackground());
+        EXPECT_STREQ(store->getCoinLabel()->getString(), "300");
+        EXPECT_EQ(store->getPropsTable()->getCells().size(), 5u);
+        EXPECT_EQ(store->getCoinTable()->getCells().size(), 7u);
+    }
+}
+
+TEST_F(StoreScene, TappingATabSwitchesThePageAndReplaysTheSlideIn)
+{
+    StoreLayer* store = open(ENTER_COIN);
+    tap(store->getPropsTab());
+    ASSERT_TRUE(store->isPropsPage());
+    // The rebuilt list starts over: row 0 half a cell left of the window.
+    EXPECT_FLOAT_EQ(store->getPropsTable()->getCells()[0]->getPosition().x, -187.5f);
+    runSeconds(0.6f);
+    tap(store->getCoinTab());
+    EXPECT_FALSE(store->isPropsPage());
+    EXPECT_FLOAT_EQ(store->getCoinTable()->getCells()[0]->getPosition().x, -187.5f);
+}
+
+TEST_F(StoreScene, BuyingAPropWithExactlyEnoughCoinsLeavesNone)
+{
+    StoreLayer* store = open(ENTER_PROPS);
+    tap(buyButton(store->getPropsTable(), 1));
+    EXPECT_EQ(g_iCoin, 0);
+    EXPECT_EQ(g_iProp_WSheet, 1);
+    EXPECT_EQ(settingsCoins(), 0);
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "0");
+    EXPECT_FALSE(store->isDialogShowing());
+    EXPECT_EQ(purchaseEffects(store), 1);
+}
+
+TEST_F(StoreScene, EveryItemRaisesItsOwnCounter)
+{
+    const int prices[] = {60, 300, 250, 100};
+    g_iCoin = 10000;
+    StoreLayer* store = open(ENTER_PROPS);
+    for (int item = 0; item < 4; ++item) {
+        SCOPED_TRACE(item);
+        const int before = g_iCoin;
+        store->menuPayCallback(buyButton(store->getPropsTable(), static_cast<unsigned int>(item)));
+        store->menuPayCallback(buyButton(store->getPropsTable(), static_cast<unsigned int>(item)));
+        EXPECT_EQ(*propCounter(item), 2);
+        EXPECT_EQ(g_iCoin, before - 2 * prices[item]);
+    }
+    EXPECT_EQ(g_iProp_Sprite, 0);
+    EXPECT_EQ(purchaseEffects(store), 8);
+    runSeconds(3.1f); // the effects fade out and go
+    EXPECT_EQ(purchaseEffects(store), 0);
+}
+
+TEST_F(StoreScene, APriceThatIsNoNumberSellsNothing)
+{
+    StoreLayer* store = open(ENTER_PROPS);
+    store->menuPayCallback(buyButton(store->getPropsTable(), 4));
+    EXPECT_EQ(g_iCoin, 300);
+    EXPECT_EQ(g_iProp_Sprite, 0);
+    EXPECT_FALSE(store->isDialogShowing());
+}
+
+TEST_F(StoreScene, TooFewCoinsOpenTheDialogAndChangeNothing)
+{
+    g_iCoin = 299;
+    StoreLayer* store = open(ENTER_PROPS);
+    engine::MenuItemSprite* buy = buyButton(store->getPropsTable(), 1);
+    tap(buy);
+    ASSERT_TRUE(store->isDialogShowing());
+    EXPECT_NE(store->getChildByTag(StoreLayer::TAG_NOCOIN_COVER), nullptr);
+    EXPECT_NE(store->getChildByTag(StoreLayer::TAG_NOCOIN_DIALOG), nullptr);
+    EXPECT_EQ(g_iCoin, 299);
+    EXPECT_EQ(g_iProp_WSheet, 0);
+    EXPECT_EQ(purchaseEffects(store), 0);
+
+    // The cover takes every touch: neither a buy button nor a tab under it reacts.
+    g_iCoin = 1000;
+    tap(buyButton(store->getPropsTable(), 3));
+    tap(store->getCoinTab());
+    EXPECT_EQ(g_iCoin, 1000);
+    EXPECT_EQ(g_iProp_Ice, 0);
+    EXPECT_TRUE(store->isDialogShowing());
+    EXPECT_TRUE(store->isPropsPage());
+
+    // "No" closes the dialog and stays on the props page.
+    engine::Node* dialog = store->getChildByTag(StoreLayer::TAG_NOCOIN_DIALOG);
+    engine::Menu* buttons = dynamic_cast<engine::Menu*>(dialog->getChildren().at(0));
+    ASSERT_NE(buttons, nullptr);
+    tap(buttons->getChildren().at(0));
+    EXPECT_FALSE(store->isDialogShowing());
+    EXPECT_EQ(store->getChildByTag(StoreLayer::TAG_NOCOIN_COVER), nullptr);
+    EXPECT_EQ(store->getChildByTag(StoreLayer::TAG_NOCOIN_DIALOG), nullptr);
+    EXPECT_TRUE(store->isPropsPage());
+}
+
+TEST_F(StoreScene, YesInTheDialogShowsTheCoinPage)
+{
+    g_iCoin = 10;
+    StoreLayer* store = open(ENTER_PROPS);
+    store->menuPayCallback(buyButton(store->getPropsTable(), 0));
+    ASSERT_TRUE(store->isDialogShowing());
+    engine::Node* dialog = store->getChildByTag(StoreLayer::TAG_NOCOIN_DIALOG);
+    tap(dynamic_cast<engine::Menu*>(dialog->getChildren().at(0))->getChildren().at(1));
+    EXPECT_FALSE(store->isDialogShowing());
+    EXPECT_EQ(store->getChildByTag(StoreLayer::TAG_NOCOIN_DIALOG), nullptr);
+    EXPECT_FALSE(store->isPropsPage());
+    EXPECT_TRUE(store->getCoinBackground()->isVisible());
+    EXPECT_FLOAT_EQ(store->getCoinTable()->getCells()[0]->getPosition().x, -187.5f);
+}
+
+TEST_F(StoreScene, BackClosesAfterAFifthOfASecondAndRefreshesTheOwner)
+{
+    StoreLayer* store = open(ENTER_PROPS);
+    g_iCoin = 1234; // changed behind the store's back, as a coin-pack report does
+    engine::Node* backMenu = nullptr;
+    for (engine::Node* child : store->getChildren())
+        if (dynamic_cast<engine::Menu*>(child) && child->getChildrenCount() == 1) backMenu = child;
+    ASSERT_NE(backMenu, nullptr);
+    tap(backMenu->getChildren().at(0));
+    runFrames(6);
+    EXPECT_EQ(host->closed, 0);
+    EXPECT_EQ(host->getChildByTag(StoreLayer::TAG_STORE), store);
+    runFrames(8);
+    EXPECT_EQ(host->closed, 1);
+    EXPECT_FALSE(host->m_bStoreOpen);
+    EXPECT_EQ(host->shown, 1234);
+    EXPECT_EQ(settingsCoins(), 1234);
+    EXPECT_EQ(host->getChildByTag(StoreLayer::TAG_STORE), nullptr);
+}
+
+TEST_F(StoreScene, AButtonScrolledOutOfTheWindowTakesNoTap)
+{
+    // Seven props rows are 630 high in a 474-high window: the last row starts below it.
+    std::vector<std::vector<std::pair<std::string, std::string>>> props;
+    for (int i = 0; i < 7; ++i) props.push_back({{"background", "Props_Gift.png"}, {"price", "60"}});
+    folders.writePackageFile("data/GameProps.xml", storetest::plist(props));
+    StoreLayer* store = open(ENTER_PROPS);
+    engine::MenuItemSprite* hidden = buyButton(store->getPropsTable(), 6);
+    ASSERT_FALSE(store->getPropsTable()->getViewRectInWorld().containsPoint(centreOf(hidden)));
+    engine::LogCapture log;
+    tap(hidden);
+    // Row 6 has no prop behind it: a button that fired would have said so.
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("no prop"), std::string::npos) << line;
+    EXPECT_EQ(g_iCoin, 300);
+    tap(buyButton(store->getPropsTable(), 0));
+    EXPECT_EQ(g_iCoin, 240);
+    EXPECT_EQ(g_iProp_Gift, 1);
+}
+
+TEST_F(StoreScene, AMissingCatalogueGivesAnEmptyStore)
+{
+    const std::string props = gametest::readFile(folders.package() + "data/GameProps.xml");
+    for (const char* missing : {"data/GameProps.xml", "data/Coin.xml"}) {
+        SCOPED_TRACE(missing);
+        folders.writePackageFile("data/GameProps.xml", props);
+        std::filesystem::remove(folders.package() + missing);
+        engine::LogCapture log;
+        StoreLayer* store = StoreLayer::create(LAYER_ROOM, ENTER_PROPS);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getChildrenCount(), 0u);
+        EXPECT_FALSE(store->isDialogShowing());
+        EXPECT_FALSE(log.lines().empty());
+    }
+}
+
+} // namespace
