@@ -148,9 +148,9 @@ void buyButton(cairo_t* cr, int w, int h, const std::string& label, bool pressed
         measureText(cr, label, st, tw, th);
         double total = tw + 26;
         coin(cr, w / 2.0 - total / 2 + 11, cy, 11);
-        drawText(cr, label, w / 2.0 - total / 2 + 26 + tw / 2, cy, st, w - 40);
+        drawText(cr, label, w / 2.0 - total / 2 + 26 + tw / 2, cy, st, w - 34);
     } else {
-        drawText(cr, label, w / 2.0, cy, st, w - 16);
+        drawText(cr, label, w / 2.0, cy, st, w - 12);
     }
 }
 
@@ -241,7 +241,8 @@ void addStoreFrames(std::vector<FrameDef>& out, const Catalog& cat)
         bool withCoin = b.second;
         std::uint32_t color = withCoin ? 0xff8f3f : 0x52c41a;
         for (int pressed = 0; pressed < 2; ++pressed)
-            out.push_back({b.first + (pressed ? "ed.png" : ".png"), 112, 56,
+            // The coin list's cells end 45 points right of the button's centre, so the button stays within 90.
+            out.push_back({b.first + (pressed ? "ed.png" : ".png"), 88, 52,
                            [label, withCoin, color, pressed](cairo_t* cr, int w, int h) {
                                buyButton(cr, w, h, label, pressed, withCoin, color);
                            }});
