@@ -63,23 +63,13 @@ BubbleSprite::~BubbleSprite() = default;
 BubbleSprite* BubbleSprite::create(const std::vector<int>& flags)
 {
     BubbleSprite* sprite = new BubbleSprite();
-    if (sprite->init() && sprite->initWithFlags(flags)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(sprite, sprite->init() && sprite->initWithFlags(flags));
 }
 
 BubbleSprite* BubbleSprite::create(int colour)
 {
     BubbleSprite* sprite = new BubbleSprite();
-    if (sprite->init() && sprite->initWithColour(colour)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(sprite, sprite->init() && sprite->initWithColour(colour));
 }
 
 bool BubbleSprite::init()

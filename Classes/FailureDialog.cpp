@@ -8,12 +8,7 @@
 FailureDialog* FailureDialog::create(short mode)
 {
     FailureDialog* dialog = new FailureDialog(mode);
-    if (dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    dialog->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(dialog, dialog->init());
 }
 
 FailureDialog::FailureDialog(short mode) { m_dPopMode = mode; }

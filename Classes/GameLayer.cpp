@@ -186,21 +186,13 @@ tagBubble copyOfCell(const tagBubble& cell, int row, int col)
 
 engine::Scene* GameLayer::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (GameLayer* layer = GameLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(GameLayer::create());
 }
 
 GameLayer* GameLayer::create()
 {
     GameLayer* layer = new GameLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 GameLayer::GameLayer()

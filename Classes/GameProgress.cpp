@@ -14,12 +14,7 @@ constexpr float kMarkY = -20.0f;
 GameProgress* GameProgress::create(int l1, int l2, int l3)
 {
     GameProgress* bar = new GameProgress(l1, l2, l3);
-    if (bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    bar->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(bar, bar->init());
 }
 
 GameProgress::GameProgress(int l1, int l2, int l3)

@@ -20,12 +20,7 @@ InfoLayer::~InfoLayer() = default;
 InfoLayer* InfoLayer::create()
 {
     InfoLayer* layer = new InfoLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 bool InfoLayer::init()

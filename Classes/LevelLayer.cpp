@@ -111,21 +111,13 @@ LevelLayer::~LevelLayer() = default;
 
 engine::Scene* LevelLayer::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (LevelLayer* layer = LevelLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(LevelLayer::create());
 }
 
 LevelLayer* LevelLayer::create()
 {
     LevelLayer* layer = new LevelLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 bool LevelLayer::init()

@@ -21,21 +21,13 @@ LogoLayer::~LogoLayer() = default;
 
 engine::Scene* LogoLayer::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (LogoLayer* layer = LogoLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(LogoLayer::create());
 }
 
 LogoLayer* LogoLayer::create()
 {
     LogoLayer* layer = new LogoLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 bool LogoLayer::init()

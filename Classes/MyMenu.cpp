@@ -13,12 +13,7 @@ MyMenu::~MyMenu() = default;
 MyMenu* MyMenu::create(const std::vector<engine::MenuItem*>& items)
 {
     MyMenu* menu = new MyMenu();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    menu->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(menu, menu->initWithArray(items));
 }
 
 void MyMenu::registerWithTouchDispatcher()

@@ -11,12 +11,7 @@
 Number* Number::create()
 {
     Number* label = new Number();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    label->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(label, label->init());
 }
 
 Number::Number()

@@ -10,12 +10,7 @@
 PauseDialog* PauseDialog::create(short mode)
 {
     PauseDialog* dialog = new PauseDialog(mode);
-    if (dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    dialog->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(dialog, dialog->init());
 }
 
 PauseDialog::PauseDialog(short mode) { m_dPopMode = mode; }

@@ -81,21 +81,13 @@ RoomLayer::~RoomLayer()
 
 engine::Scene* RoomLayer::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (RoomLayer* layer = RoomLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(RoomLayer::create());
 }
 
 RoomLayer* RoomLayer::create()
 {
     RoomLayer* layer = new RoomLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 int RoomLayer::storyCount() const { return static_cast<int>(shareXmlManager()->m_vecStory.size()); }

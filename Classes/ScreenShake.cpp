@@ -17,12 +17,7 @@ ScreenShake::ScreenShake() : m_fInitialX(0.0f), m_fInitialY(0.0f), m_fStrengthX(
 ScreenShake* ScreenShake::createWithStrength(float duration, float strengthX, float strengthY)
 {
     ScreenShake* action = new ScreenShake();
-    if (action->initWithDuration(duration, strengthX, strengthY)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(action, action->initWithDuration(duration, strengthX, strengthY));
 }
 
 bool ScreenShake::initWithDuration(float duration, float strengthX, float strengthY)

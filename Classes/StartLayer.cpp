@@ -79,21 +79,13 @@ StartLayer::~StartLayer() = default;
 
 engine::Scene* StartLayer::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (StartLayer* layer = StartLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(StartLayer::create());
 }
 
 StartLayer* StartLayer::create()
 {
     StartLayer* layer = new StartLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 bool StartLayer::init()

@@ -31,12 +31,7 @@ struct StarSpot {
 VictoryDialog* VictoryDialog::create(short mode, int stars)
 {
     VictoryDialog* dialog = new VictoryDialog(mode, stars);
-    if (dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    dialog->release();
-    return nullptr;
+    return engine::autoreleasedOrNull(dialog, dialog->init());
 }
 
 VictoryDialog::VictoryDialog(short mode, int stars)

@@ -25,6 +25,15 @@ Scene* Scene::create()
     return nullptr;
 }
 
+Scene* Scene::createWith(Node* content)
+{
+    Scene* scene = create();
+    if (scene && content) {
+        scene->addChild(content);
+    }
+    return scene;
+}
+
 bool Scene::init()
 {
     if (!Node::init()) {
