@@ -77,6 +77,21 @@ TEST_F(DirectorTest, ZeroFrameSizeFromAMinimisedWindowIsIgnored)
     EXPECT_FLOAT_EQ(director()->getFrameScale(), 2.f);
 }
 
+TEST_F(DirectorTest, SceneWrapsAScreensLayerAndStaysEmptyWithoutOne)
+{
+    Node* layer = Node::create();
+    Scene* withLayer = Scene::createWith(layer);
+    ASSERT_NE(withLayer, nullptr);
+    ASSERT_EQ(withLayer->getChildrenCount(), 1u);
+    EXPECT_EQ(withLayer->getChildren()[0], layer);
+    EXPECT_EQ(withLayer->getContentSize(), Director::getInstance()->getWinSize());
+
+    // A layer that failed to build still leaves a scene to change to.
+    Scene* empty = Scene::createWith(nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getChildrenCount(), 0u);
+}
+
 TEST_F(DirectorTest, ReplaceWithoutTransitionSwapsAtTheEndOfTheFrame)
 {
     director()->runWithScene(RecordingScene::create("a", &journal));
