@@ -26,6 +26,12 @@ const char* const kPropsFile = "data/GameProps.xml";
 const char* const kCoinFile = "data/Coin.xml";
 const float kCellWidth = 375.f;
 const float kCellHeight = 90.f;
+// The store lies over a screen whose own buttons (its Back, Shop and quick-buy) stay live underneath and were
+// registered first, so the store's buttons ask ahead of ordinary menus; the not-enough-coins cover goes ahead of
+// those, and the dialog's two buttons ahead of the cover.
+const int kStoreMenuPriority = engine::kMenuTouchPriority - 1;
+const int kCoverPriority = engine::kMenuTouchPriority - 2;
+const int kDialogPriority = engine::kMenuTouchPriority - 3;
 
 // The text under `key` of catalogue entry `index`; empty when the entry or the key is missing.
 std::string entryText(const engine::ValueVector& list, unsigned int index, const char* key)
@@ -74,6 +80,7 @@ public:
             return nullptr;
         }
         menu->autorelease();
+        menu->setTouchPriority(kStoreMenuPriority);
         menu->m_pTable = table;
         return menu;
     }
@@ -181,6 +188,7 @@ void StoreLayer::initMenu()
     if (back) back->setPosition(engine::Vec2(460, 70));
     engine::Menu* backMenu = engine::Menu::create({back});
     backMenu->setPosition(engine::Vec2(0, 0));
+    backMenu->setTouchPriority(kStoreMenuPriority);
     addChild(backMenu, 2, -1);
 
     auto switchTable = [this](engine::Ref* sender) { menuSwitchTable(sender); };
@@ -194,6 +202,7 @@ void StoreLayer::initMenu()
     m_pPropsTab->setPosition(engine::Vec2(365, 838));
     engine::Menu* tabs = engine::Menu::create({m_pCoinTab, m_pPropsTab});
     tabs->setPosition(engine::Vec2(0, 0));
+    tabs->setTouchPriority(kStoreMenuPriority);
     addChild(tabs, 0, -1);
 }
 
@@ -337,8 +346,7 @@ void StoreLayer::showNoCoinDialog()
     coverItem->setPosition(engine::Vec2(270, 480));
     engine::Menu* cover = engine::Menu::create({coverItem});
     cover->setPosition(engine::Vec2(0, 0));
-    // Ahead of every other button of the store and of the screen below, but behind the dialog's own buttons.
-    cover->setTouchPriority(engine::kMenuTouchPriority - 1);
+    cover->setTouchPriority(kCoverPriority);
     addChild(cover, 3, TAG_NOCOIN_COVER);
 
     engine::Sprite* dialog = engine::Sprite::createWithSpriteFrameName("NoCoin.png");
@@ -354,7 +362,7 @@ void StoreLayer::showNoCoinDialog()
     if (yes) yes->setPosition(engine::Vec2(211, 0));
     engine::Menu* buttons = engine::Menu::create({no, yes});
     buttons->setPosition(engine::Vec2(0, 0));
-    buttons->setTouchPriority(engine::kMenuTouchPriority - 2);
+    buttons->setTouchPriority(kDialogPriority);
     dialog->addChild(buttons, 0, -1);
 }
 

@@ -44,7 +44,8 @@ const char* const kPropPrices[] = {"60", "300", "250", "100", "free"};
 const char* const kCoinPrices[] = {"0.99", "2.99", "4.99", "8.99", "16.99", "39.99", "99.99"};
 
 // Stands in for the level and story selection screens: counts how often the store reports its closing and
-// mirrors the coin count the way those screens do.
+// mirrors the coin count the way those screens do. Like them it keeps a button of its own under the store's Back
+// button, in an ordinary menu that is on screen before the store opens.
 class Host : public engine::Layer, public StoreOwner {
 public:
     static Host* create()
@@ -52,6 +53,13 @@ public:
         Host* host = new Host();
         host->init();
         host->autorelease();
+        engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("Back.png");
+        engine::MenuItemSprite* back = engine::MenuItemSprite::create(
+            picture ? picture : engine::Sprite::create(), nullptr, [host](engine::Ref*) { ++host->ownTaps; });
+        back->setPosition(engine::Vec2(460, 70));
+        engine::Menu* bar = engine::Menu::create({back});
+        bar->setPosition(engine::Vec2(0, 0));
+        host->addChild(bar, 1, -1);
         return host;
     }
     void storeClosed() override
@@ -70,6 +78,7 @@ public:
     bool m_bStoreOpen = false;
     int closed = 0;
     int shown = -1;
+    int ownTaps = 0; // taps that reached the host's own button
 };
 
 // A store over a host screen, with catalogues written into the package and plain pictures for every frame:

@@ -163,6 +163,8 @@ TEST_F(StoreScene, BackClosesAfterAFifthOfASecondAndRefreshesTheOwner)
     EXPECT_EQ(host->closed, 0);
     EXPECT_EQ(host->getChildByTag(StoreLayer::TAG_STORE), store);
     runFrames(8);
+    // The screen's own button under it must not have taken the tap first.
+    EXPECT_EQ(host->ownTaps, 0);
     EXPECT_EQ(host->closed, 1);
     EXPECT_FALSE(host->m_bStoreOpen);
     EXPECT_EQ(host->shown, 1234);

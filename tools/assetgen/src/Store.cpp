@@ -158,7 +158,10 @@ void coinStack(cairo_t* cr, int w, int h, int size)
 {
     // Bigger packs show bigger piles.
     int coins = 1 + size;
-    double cx = w / 2.0, base = h - 16;
+    // The pile is centred in its frame: the row sits on its centre line, so a small pack does not sink below it.
+    int rows = (coins + 2) / 3;
+    double rise = (rows - 1) * 11 + (coins > 1 ? 4 : 0);
+    double cx = w / 2.0, base = h / 2.0 + rise / 2;
     for (int i = 0; i < coins; ++i) {
         int col = i % 3, row = i / 3;
         double x = cx + (col - 1) * 15 + (row % 2) * 6 - 3, y = base - row * 11 - (col == 1 ? 4 : 0);
