@@ -486,14 +486,17 @@ void msgBox(cairo_t* cr, int w, int h)
     fillVertical(cr, hex(0x7fc4ff), hex(0x2a78d8), 8, 56);
     outline(cr, hex(0x1a4a88), 3);
     drawText(cr, "Unlock Story", w / 2.0, 32, st);
-    coin(cr, w / 2.0 - 40, h / 2.0 - 20, 16);
+    // The game writes its offer 30 points above the middle and puts its buttons 40 points above the bottom
+    // edge; the price sits in the free band between the two.
+    const double priceY = h / 2.0 + 4;
+    coin(cr, w / 2.0 - 34, priceY, 12);
     TextStyle pst;
-    pst.size = 28;
+    pst.size = 22;
     pst.top = hex(0xfff6d0);
     pst.bottom = hex(0xffb21f);
     pst.stroke = hex(0x7a3000);
-    pst.strokeWidth = 3;
-    drawText(cr, "600", w / 2.0 + 16, h / 2.0 - 20, pst);
+    pst.strokeWidth = 2.5;
+    drawText(cr, "600", w / 2.0 + 12, priceY, pst);
 }
 
 } // namespace
@@ -523,9 +526,11 @@ void addLevelFrames(std::vector<FrameDef>& out)
     out.push_back({"Coin.png", 165, 44, coinPanel});
     out.push_back({"UnLock.png", 70, 90, [](cairo_t* cr, int w, int h) { levelButton(cr, w, h, false); }});
     out.push_back({"Lock.png", 70, 90, [](cairo_t* cr, int w, int h) { levelButton(cr, w, h, true); }});
+    // The story page sets two-digit counts 33 points apart, edge to edge, so a digit fills a 33-point cell;
+    // its ink must nearly reach both edges or the pair looks wider spaced than the rest of the count.
     for (int d = 0; d < 10; ++d)
-        out.push_back({std::to_string(d) + ".png", 30, 38, [d](cairo_t* cr, int w, int h) {
-                           digit(cr, w, h, std::to_string(d), 32, 0xffffff, 0xffe08a, 0x5a2a00);
+        out.push_back({std::to_string(d) + ".png", 33, 42, [d](cairo_t* cr, int w, int h) {
+                           digit(cr, w, h, std::to_string(d), 37, 0xffffff, 0xffe08a, 0x5a2a00);
                        }});
     out.push_back({"Star_Small.png", 16, 16, [](cairo_t* cr, int, int) { goldStar(cr, 8, 8.3, 7.2, true); }});
     out.push_back({"Slash.png", 144, 40, [](cairo_t* cr, int w, int h) {
