@@ -6,6 +6,7 @@
 
 class b2Fixture;
 class b2Contact;
+class b2Joint;
 struct b2Manifold;
 struct b2ContactImpulse;
 
@@ -21,13 +22,27 @@ struct BubbleContact {
 };
 
 // Records the touches of a world step; the landing step reads and empties the list in the next frame update.
-class BubbleContactListener : public b2ContactListener {
+// A touch that ends is dropped again, except one that began in the same step (see beginStep). Install it as the
+// world's destruction listener too: a record must not outlive the fixtures it names.
+class BubbleContactListener : public b2ContactListener, public b2DestructionListener {
 public:
     ~BubbleContactListener() override;
+    // Call right before each world step. From the first call on, a touch that begins and ends within one step
+    // keeps its record, so a shot that bounced off a bubble in mid-step still lands; without it every ended
+    // touch is dropped.
+    void beginStep();
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+    void SayGoodbye(b2Joint* joint) override;
+    // Drops every record that names `fixture`, which its body's destruction is about to free.
+    void SayGoodbye(b2Fixture* fixture) override;
 
     std::vector<BubbleContact> m_vecContacts;
+
+private:
+    // Touches begun since the last beginStep.
+    std::vector<BubbleContact> m_vecStepTouches;
+    bool m_bStepsMarked = false;
 };

@@ -437,6 +437,7 @@ void GameLayer::update(float dt)
     updateHighLine();
     judgeIsVictory();
     judgeIsFailure();
+    m_pContactListener->beginStep();
     m_pWorld->Step(dt, 8, 1);
 }
 
@@ -531,6 +532,7 @@ void GameLayer::initPhysics()
     m_pContactListener = new BubbleContactListener();
     m_pContactFilter = new GameContactFilter();
     m_pWorld->SetContactListener(m_pContactListener);
+    m_pWorld->SetDestructionListener(m_pContactListener);
     m_pWorld->SetContactFilter(m_pContactFilter);
     m_pDebugDraw = new GLESDebugDraw(PTM_RATIO);
 
@@ -854,7 +856,8 @@ void GameLayer::updateDynamicBubblePosition()
         sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
         if (sprite->getPositionY() < kCatchLine) {
             calcSpriteScore(sprite->getPosition(), 1);
-            // A shot knocked downward leaves the same way; the shooter must not wait for its landing for ever.
+            // A shot that strikes the lowest row from below has no cell to land in and bounces back down; it
+            // leaves like a falling animal, and the shooter must not wait for its landing for ever.
             if (sprite == m_pShootSprite) {
                 m_pShootSprite = nullptr;
                 m_bCanShoot = true;
@@ -896,7 +899,10 @@ void GameLayer::collisionDetection(float)
 {
     if (!m_pShootSprite) return;
     std::vector<BubbleContact>& contacts = m_pContactListener->m_vecContacts;
-    const BubbleSprite* touched = nullptr;
+    // Landing destroys the shot's body, which ends its contacts and edits the list: only land once the walk
+    // is over.
+    int landRow = -1, landCol = -1;
+    const engine::Vec2 p = m_pShootSprite->getPosition();
     for (const BubbleContact& contact : contacts) {
         b2Body* a = contact.fixtureA->GetBody();
         b2Body* b = contact.fixtureB->GetBody();
@@ -904,13 +910,8 @@ void GameLayer::collisionDetection(float)
         if (a->GetType() == b2_dynamicBody && b->GetType() == b2_kinematicBody) board = b;
         if (a->GetType() == b2_kinematicBody && b->GetType() == b2_dynamicBody) board = a;
         if (!board) continue;
-        touched = spriteOfBody(board);
-        break;
-    }
-    // Landing destroys the shot's body, which ends its contacts and edits the list: only land once the walk
-    // is over.
-    int landRow = -1, landCol = -1;
-    if (touched) {
+        const BubbleSprite* touched = spriteOfBody(board);
+        if (!touched) continue;
         int row = -1, col = -1;
         for (int r = 0; r < MAX_ROW; ++r)
             for (int c = 0; c < MAX_COL; ++c)
@@ -918,22 +919,23 @@ void GameLayer::collisionDetection(float)
                     row = r;
                     col = c;
                 }
-        if (row >= 0) {
-            const engine::Vec2 p = m_pShootSprite->getPosition();
-            int best = 1000;
-            for (int slot = 0; slot < 6; ++slot) {
-                int r, c;
-                if (!getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) || m_arrBubble[r][c].isOccupied())
-                    continue;
-                const engine::Vec2 centre = calcCircleCenter(r, c);
-                const int d = static_cast<int>(std::hypot(p.x - centre.x, p.y - centre.y));
-                if (d < best) {
-                    best = d;
-                    landRow = r;
-                    landCol = c;
-                }
+        if (row < 0) continue;
+        int best = 1000;
+        for (int slot = 0; slot < 6; ++slot) {
+            int r, c;
+            if (!getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) || m_arrBubble[r][c].isOccupied()) continue;
+            const engine::Vec2 centre = calcCircleCenter(r, c);
+            const int d = static_cast<int>(std::hypot(p.x - centre.x, p.y - centre.y));
+            if (d < best) {
+                best = d;
+                landRow = r;
+                landCol = c;
             }
         }
+        // A shot wedged between the wall and the board can touch a bubble with no free cell beside it (one in
+        // the top row at the wall) together with the one below it; it lands beside the first touched bubble
+        // that has room, rather than bouncing back down unlanded.
+        if (landRow >= 0) break;
     }
     if (landRow >= 0) collision(landRow, landCol);
     contacts.clear();

@@ -519,4 +519,50 @@ TEST_F(Specials, OnlyAnOpenSwirlOnScreenPullsAndFillingItsLastGapStopsThePull)
     EXPECT_FALSE(layer->judgeExistNoFullSwirlInCurScreen());
 }
 
+// ---- landing beside the wall ---------------------------------------------------------------------------------
+
+TEST_F(Specials, AShotWedgedAtTheWallLandsBesideTheFirstTouchedBubbleWithRoom)
+{
+    // Up the left wall a shot can touch a top-row bubble with no free cell beside it together with the bubble
+    // below; it must land beside the lower one instead of bouncing back down.
+    GameLayer* layer = startLive(board({{4, 0, {0, 9}}, {4, 1, {1, 9}}, {4, 2, {2, 9}}, {4, 3, {3, 9}},
+                                        {4, 4, {4, 9}}, {4, 5, {5, 9}}, {4, 6, {0, 9}}, {4, 7, {1, 9}},
+                                        {3, 0, {2, 9}}, {3, 1, {3, 9}}}));
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (BubbleBoard::getNeighbour(4, 0, slot, BubbleBoard::NEIGHBOUR_LANDING, r, c)) {
+            ASSERT_TRUE(layer->m_arrBubble[r][c].isOccupied()) << "(4, 0) must have no room beside it";
+        }
+    }
+    b2Body* top = layer->findBodyOfSprite(layer->m_arrSprite[4][0]);
+    b2Body* below = layer->findBodyOfSprite(layer->m_arrSprite[3][0]);
+    ASSERT_TRUE(top && below);
+
+    loadShot(layer, 4);
+    const engine::Vec2 at = layer->m_arrSprite[3][0]->getPosition() + engine::Vec2(-20.0f, 25.0f);
+    layer->m_pShootSprite->setPosition(at);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(at.x / PTM_RATIO, at.y / PTM_RATIO);
+    layer->m_pShootBody = layer->m_pWorld->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.859375f;
+    b2Fixture* shot = layer->m_pShootBody->CreateFixture(&circle, 1.0f);
+    layer->m_pShootBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(layer->m_pShootSprite);
+    layer->m_pContactListener->m_vecContacts = {{shot, top->GetFixtureList()}, {below->GetFixtureList(), shot}};
+
+    layer->collisionDetection(1.0f / 60.0f);
+    EXPECT_EQ(layer->m_pShootSprite, nullptr) << "the shot landed";
+    EXPECT_EQ(layer->m_pShootBody, nullptr);
+    bool besideBelow = false;
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (BubbleBoard::getNeighbour(3, 0, slot, BubbleBoard::NEIGHBOUR_LANDING, r, c) &&
+            layer->m_arrBubble[r][c].flags == Flags{4, 9})
+            besideBelow = true;
+    }
+    EXPECT_TRUE(besideBelow);
+    EXPECT_TRUE(layer->m_pContactListener->m_vecContacts.empty());
+}
+
 } // namespace
