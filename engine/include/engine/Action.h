@@ -54,6 +54,7 @@ public:
     float getDuration() const { return m_duration; }
     /// Changes the duration; only before the action starts.
     void setDuration(float seconds) { m_duration = seconds; }
+    /// Narrowed `clone`; `reverse` has none unless a subclass says so (null).
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override;
 
@@ -72,11 +73,14 @@ class ActionInterval : public FiniteTimeAction {
 public:
     /// Second construction step; a negative duration counts as 0. Always true.
     bool initWithDuration(float seconds);
+    /// Restarts the clock: the next `step` counts as the first.
     void startWithTarget(Node* target) override;
+    /// Adds `dt` seconds (none on the first step) and applies the progress; done once the duration is reached.
     void step(float dt) override;
     bool isDone() const override;
     /// Seconds counted since start (0 until the second step).
     float getElapsed() const { return static_cast<float>(m_elapsed); }
+    /// Narrowed `clone`; `reverse` is null unless a subclass has one.
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override;
 
@@ -91,9 +95,11 @@ protected:
 /// An action that happens at once, on its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
+    /// Arms the action again; it performs on the next `step`.
     void startWithTarget(Node* target) override;
     /// Performs the action (through `update(1)`) and marks it done.
     void step(float dt) override;
+    /// True after the first step. `clone` narrowed; `reverse` is null unless a subclass has one.
     bool isDone() const override;
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override;

@@ -10,6 +10,7 @@ namespace engine {
 /// or null when `action` is null.
 class ActionEase : public ActionInterval {
 public:
+    /// Starts (and stops) the wrapped action together with the ease.
     void startWithTarget(Node* target) override;
     void stop() override;
     /// Applies `ease(t)` to the wrapped action.
@@ -18,6 +19,8 @@ public:
     virtual float ease(float t) const = 0;
     /// The wrapped action (owned by the ease).
     ActionInterval* getInnerAction() const { return m_inner.get(); }
+    /// Copies wrap a copy of the inner action. A reverse runs the inner reverse under the mirrored curve (in
+    /// becomes out); null when the inner action has no reverse.
     ActionEase* clone() const override = 0;
     ActionEase* reverse() const override = 0;
 
@@ -32,6 +35,8 @@ class EaseIn : public ActionEase {
 public:
     /// Eases `action` (retained) with exponent `rate`.
     static EaseIn* create(ActionInterval* action, float rate);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseIn* clone() const override;
     ActionEase* reverse() const override;
@@ -45,6 +50,8 @@ class EaseOut : public ActionEase {
 public:
     /// Eases `action` (retained) with exponent 1 / `rate`.
     static EaseOut* create(ActionInterval* action, float rate);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseIn` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseOut* clone() const override;
     ActionEase* reverse() const override;
@@ -61,6 +68,8 @@ class EaseBackIn : public ActionEase {
 public:
     /// Eases `action` (retained).
     static EaseBackIn* create(ActionInterval* action);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseBackOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseBackIn* clone() const override;
     ActionEase* reverse() const override;
@@ -71,6 +80,8 @@ class EaseBackOut : public ActionEase {
 public:
     /// Eases `action` (retained).
     static EaseBackOut* create(ActionInterval* action);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseBackIn` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseBackOut* clone() const override;
     ActionEase* reverse() const override;
@@ -81,6 +92,8 @@ class EaseBackInOut : public ActionEase {
 public:
     /// Eases `action` (retained).
     static EaseBackInOut* create(ActionInterval* action);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is an `EaseBackInOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseBackInOut* clone() const override;
     EaseBackInOut* reverse() const override;
@@ -94,6 +107,8 @@ class EaseElasticIn : public ActionEase {
 public:
     /// Eases `action` (retained); a period that is not positive is logged and replaced by the default.
     static EaseElasticIn* create(ActionInterval* action, float period = kEaseElasticPeriod);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseElasticOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseElasticIn* clone() const override;
     ActionEase* reverse() const override;
@@ -109,6 +124,8 @@ class EaseElasticOut : public ActionEase {
 public:
     /// Eases `action` (retained); a period that is not positive is logged and replaced by the default.
     static EaseElasticOut* create(ActionInterval* action, float period = kEaseElasticPeriod);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseElasticIn` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseElasticOut* clone() const override;
     ActionEase* reverse() const override;
@@ -124,6 +141,8 @@ class EaseElasticInOut : public ActionEase {
 public:
     /// Eases `action` (retained); a period that is not positive is logged and replaced by the default.
     static EaseElasticInOut* create(ActionInterval* action, float period = kEaseElasticPeriod);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is an `EaseElasticInOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseElasticInOut* clone() const override;
     EaseElasticInOut* reverse() const override;
@@ -139,6 +158,8 @@ class EaseSineIn : public ActionEase {
 public:
     /// Eases `action` (retained).
     static EaseSineIn* create(ActionInterval* action);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseSineOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseSineIn* clone() const override;
     ActionEase* reverse() const override;
@@ -149,6 +170,8 @@ class EaseSineOut : public ActionEase {
 public:
     /// Eases `action` (retained).
     static EaseSineOut* create(ActionInterval* action);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is `EaseSineIn` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseSineOut* clone() const override;
     ActionEase* reverse() const override;
@@ -159,6 +182,8 @@ class EaseSineInOut : public ActionEase {
 public:
     /// Eases `action` (retained).
     static EaseSineInOut* create(ActionInterval* action);
+    /// The curve above; `clone` copies the ease and its action; `reverse` is an `EaseSineInOut` over the
+    /// inner reverse (null without one).
     float ease(float t) const override;
     EaseSineInOut* clone() const override;
     EaseSineInOut* reverse() const override;

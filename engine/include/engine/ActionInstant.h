@@ -15,6 +15,7 @@ class Show : public ActionInstant {
 public:
     /// A new autoreleased action.
     static Show* create();
+    /// Action hooks: `update` shows the target; `clone` is a fresh copy; `reverse` is a `Hide`.
     void update(float t) override;
     Show* clone() const override;
     ActionInstant* reverse() const override;
@@ -25,6 +26,7 @@ class Hide : public ActionInstant {
 public:
     /// A new autoreleased action.
     static Hide* create();
+    /// Action hooks: `update` hides the target; `clone` is a fresh copy; `reverse` is a `Show`.
     void update(float t) override;
     Hide* clone() const override;
     ActionInstant* reverse() const override;
@@ -35,6 +37,7 @@ class ToggleVisibility : public ActionInstant {
 public:
     /// A new autoreleased action.
     static ToggleVisibility* create();
+    /// Action hooks: `update` flips the visibility; `clone` and `reverse` are fresh toggles.
     void update(float t) override;
     ToggleVisibility* clone() const override;
     ToggleVisibility* reverse() const override;
@@ -47,6 +50,7 @@ public:
     static Place* create(const Vec2& position);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithPosition(const Vec2& position);
+    /// Action hooks: `update` sets the position; `clone` is a fresh copy; `reverse` logs and returns null.
     void update(float t) override;
     Place* clone() const override;
     Place* reverse() const override;
@@ -62,6 +66,7 @@ public:
     static RemoveSelf* create(bool cleanup = true);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithCleanup(bool cleanup);
+    /// Action hooks: `update` removes the target; `clone` is a fresh copy; `reverse` logs and returns null.
     void update(float t) override;
     RemoveSelf* clone() const override;
     RemoveSelf* reverse() const override;
@@ -78,6 +83,7 @@ public:
     static CallFunc* create(std::function<void()> function);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithFunction(std::function<void()> function);
+    /// Action hooks: `update` calls the function; `clone` and `reverse` copy the action with its function.
     void update(float t) override;
     CallFunc* clone() const override;
     CallFunc* reverse() const override;
@@ -93,6 +99,7 @@ public:
     static CallFuncN* create(std::function<void(Node*)> function);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithFunction(std::function<void(Node*)> function);
+    /// Action hooks: `update` calls the function with the target; `clone` and `reverse` copy the action.
     void update(float t) override;
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;
@@ -109,6 +116,8 @@ public:
     static CallFuncND* create(std::function<void(Node*, void*)> function, void* data);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithFunction(std::function<void(Node*, void*)> function, void* data);
+    /// Action hooks: `update` calls the function with the target and the data; `clone` and `reverse` copy
+    /// the action (the data pointer is shared, not copied).
     void update(float t) override;
     CallFuncND* clone() const override;
     CallFuncND* reverse() const override;

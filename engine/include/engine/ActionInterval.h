@@ -21,6 +21,8 @@ public:
     static MoveBy* create(float duration, const Vec2& delta);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const Vec2& delta);
+    /// Action hooks: `startWithTarget` reads the target's position; `clone` is a fresh copy, autoreleased; `reverse`
+    /// moves by `-delta` over the same duration.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveBy* clone() const override;
@@ -39,6 +41,7 @@ public:
     static MoveTo* create(float duration, const Vec2& position);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const Vec2& position);
+    /// Works out the delta from the position at start. `reverse` logs and returns null.
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override;
     MoveTo* reverse() const override;
@@ -56,6 +59,8 @@ public:
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, float scaleX, float scaleY);
+    /// Action hooks: `startWithTarget` reads the target's scale; `clone` is a fresh copy; `reverse` logs and returns
+    /// null.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ScaleTo* clone() const override;
@@ -75,6 +80,7 @@ public:
     static ScaleBy* create(float duration, float factor);
     /// Multiplies the x and y scales by their factors.
     static ScaleBy* create(float duration, float factorX, float factorY);
+    /// Works out the end scale from the scale at start. `reverse` divides by the factors (null for a factor of 0).
     void startWithTarget(Node* target) override;
     ScaleBy* clone() const override;
     ScaleBy* reverse() const override;
@@ -87,6 +93,8 @@ public:
     static RotateTo* create(float duration, float degrees);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, float degrees);
+    /// Action hooks: picks the short way from the rotation at start; `clone` is a fresh copy; `reverse` logs
+    /// and returns null.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateTo* clone() const override;
@@ -105,6 +113,8 @@ public:
     static RotateBy* create(float duration, float degrees);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, float degrees);
+    /// Action hooks: `startWithTarget` reads the target's rotation; `clone` is a fresh copy; `reverse` turns by
+    /// `-degrees`.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateBy* clone() const override;
@@ -122,6 +132,8 @@ public:
     static FadeTo* create(float duration, std::uint8_t opacity);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, std::uint8_t opacity);
+    /// Action hooks: `startWithTarget` reads the target's opacity; `clone` is a fresh copy; `reverse` logs and returns
+    /// null.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FadeTo* clone() const override;
@@ -137,6 +149,7 @@ class FadeIn : public ActionInterval {
 public:
     /// A fade from transparent to opaque.
     static FadeIn* create(float duration);
+    /// Action hooks: `clone` is a fresh copy; `reverse` is a `FadeOut` of the same duration.
     void update(float t) override;
     FadeIn* clone() const override;
     ActionInterval* reverse() const override;
@@ -147,6 +160,7 @@ class FadeOut : public ActionInterval {
 public:
     /// A fade from opaque to transparent.
     static FadeOut* create(float duration);
+    /// Action hooks: `clone` is a fresh copy; `reverse` is a `FadeIn` of the same duration.
     void update(float t) override;
     FadeOut* clone() const override;
     ActionInterval* reverse() const override;
@@ -161,6 +175,8 @@ public:
     static TintTo* create(float duration, const Color3B& color);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const Color3B& color);
+    /// Action hooks: `startWithTarget` reads the target's colour; `clone` is a fresh copy; `reverse` logs and returns
+    /// null.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     TintTo* clone() const override;
@@ -178,6 +194,8 @@ public:
     static TintBy* create(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
+    /// Action hooks: `startWithTarget` reads the target's colour; `clone` is a fresh copy; `reverse` tints by the
+    /// negated amounts.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     TintBy* clone() const override;
@@ -196,6 +214,8 @@ public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const Vec2& delta, float height, int jumps);
+    /// Action hooks: `startWithTarget` reads the target's position; `clone` is a fresh copy; `reverse` jumps by
+    /// `-delta` with the same height and hops.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     JumpBy* clone() const override;
@@ -216,6 +236,7 @@ public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const Vec2& position, float height, int jumps);
+    /// Works out the delta from the position at start. `reverse` logs and returns null.
     void startWithTarget(Node* target) override;
     JumpTo* clone() const override;
     JumpTo* reverse() const override;
@@ -238,6 +259,8 @@ public:
     static BezierBy* create(float duration, const BezierConfig& config);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const BezierConfig& config);
+    /// Action hooks: the curve starts at the position at start; `clone` is a fresh copy; `reverse` walks the
+    /// same curve back from its end.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     BezierBy* clone() const override;
@@ -256,6 +279,7 @@ public:
     static BezierTo* create(float duration, const BezierConfig& config);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithDuration(float duration, const BezierConfig& config);
+    /// Makes the points relative to the position at start. `reverse` logs and returns null.
     void startWithTarget(Node* target) override;
     BezierTo* clone() const override;
     BezierTo* reverse() const override;
@@ -269,6 +293,7 @@ class DelayTime : public ActionInterval {
 public:
     /// A pause of `duration` seconds.
     static DelayTime* create(float duration);
+    /// Action hooks: `update` does nothing; `clone` and `reverse` are fresh pauses of the same duration.
     void update(float t) override;
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
@@ -292,6 +317,8 @@ public:
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    /// Action hooks: starts the first action, and each next one as the one before ends; `stop` stops the
+    /// action running; `clone` copies every action.
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -324,6 +351,8 @@ public:
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    /// Action hooks: starts every action together; `stop` stops those still running; `clone` copies every
+    /// action.
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -343,6 +372,8 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithAction(FiniteTimeAction* action, unsigned times);
+    /// Action hooks: restarts the inner action for every run; `stop` stops it; `clone` copies it; `reverse`
+    /// repeats its reverse (null when it has none).
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -366,6 +397,8 @@ public:
     static RepeatForever* create(ActionInterval* action);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithAction(ActionInterval* action);
+    /// Action hooks: `step` passes `dt` seconds to the inner action and restarts it at each end; `isDone` is
+    /// always false; `clone` copies it; `reverse` repeats its reverse (null when it has none).
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -386,6 +419,8 @@ public:
     static ReverseTime* create(ActionInterval* action);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithAction(ActionInterval* action);
+    /// Action hooks: `update(t)` runs the inner action at `1 - t`; `stop` stops it; `clone` copies it;
+    /// `reverse` is a copy of the inner action.
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -44,6 +44,7 @@ public:
     /// Holds/releases every action of `target` (done by `Node::pause`/`resume`). Pausing a target without actions
     /// does nothing; its first action then follows the `paused` argument of `addAction`.
     void pauseTarget(Node* target);
+    /// Lets the actions of `target` run again from the next update.
     void resumeTarget(Node* target);
     /// True when `target` has actions and they are paused.
     bool isTargetPaused(const Node* target) const;

@@ -18,10 +18,13 @@ public:
     static Animate* create(Animation* animation);
     /// Second construction step of `create`; false (logged) when the arguments cannot make the action.
     bool initWithAnimation(Animation* animation);
+    /// Remembers the sprite's picture (for restoring) and starts from the first frame.
     void startWithTarget(Node* target) override;
     /// Puts the original picture back when the animation asks for it.
     void stop() override;
+    /// Shows the picture of the current loop whose start time has been reached.
     void update(float t) override;
+    /// A fresh action over a copy of the animation (sharing its frames), autoreleased.
     Animate* clone() const override;
     /// The frames in reverse order (same delays, loops and restore setting).
     Animate* reverse() const override;

@@ -49,6 +49,7 @@ public:
     void addSpriteFrame(SpriteFrame* frame);
     /// Appends `frame` (retained). Null is ignored.
     void addFrame(AnimationFrame* frame);
+    /// The frames in playing order (retained by the animation).
     const std::vector<RefPtr<AnimationFrame>>& getFrames() const { return m_frames; }
 
     /// Seconds per delay unit (a plain frame list: seconds per picture).
@@ -89,6 +90,7 @@ public:
 
     /// Stores `animation` (retained) under `name`, replacing any animation of that name. Null is ignored.
     void addAnimation(Animation* animation, const std::string& name);
+    /// Drops the animation stored under `name`, if any; `Animate` actions playing it keep their own reference.
     void removeAnimation(const std::string& name);
     /// The animation stored under `name`, or null.
     Animation* getAnimation(const std::string& name) const;

@@ -10,6 +10,7 @@ class Application {
 public:
     /// Registers this object as the running application.
     Application();
+    /// Unregisters this object if it is the running application.
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

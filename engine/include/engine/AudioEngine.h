@@ -39,6 +39,8 @@ public:
 /// A backend without sound that remembers its state, for headless runs and tests.
 class NullAudioBackend : public AudioBackend {
 public:
+    /// AudioBackend calls that only record what was asked; see `AudioBackend` for each contract. Effects get ids
+    /// from 1 up and stay active until stopped.
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;

@@ -25,6 +25,8 @@ public:
     /// Pushes a nested pool for its lifetime; its objects are released when it ends.
     class PoolScope {
     public:
+        /// Makes a new pool `current()` until the scope ends; the end drains it (again while draining adds more)
+        /// and restores the outer pool. Main thread only; scopes must nest.
         PoolScope();
         ~PoolScope();
         PoolScope(const PoolScope&) = delete;

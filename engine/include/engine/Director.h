@@ -44,14 +44,17 @@ public:
     // ---- screen ----------------------------------------------------------------------------------------------
     /// The logical surface the game lays out on (540 x 960 by default) and how it is fitted to the frame.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ShowAll);
+    /// The design size in points, as last set.
     const Size& getDesignResolutionSize() const { return m_designSize; }
     /// The frame in pixels (the window's drawable size); the shell calls this on start and on every resize.
     void setFrameSize(float width, float height);
+    /// The frame size in pixels, as last set by the shell.
     const Size& getFrameSize() const { return m_frameSize; }
     /// The design size in points (what scenes and layers cover).
     const Size& getWinSize() const { return m_designSize; }
     /// The part of the design surface that can be seen, in design points (all of it under show-all).
     Size getVisibleSize() const;
+    /// The bottom-left of the visible part, in design points; always (0, 0), as the design area is never cropped.
     Vec2 getVisibleOrigin() const;
     /// Frame pixels per design point.
     float getFrameScale() const { return m_scale; }
@@ -67,6 +70,7 @@ public:
     // ---- time ------------------------------------------------------------------------------------------------
     /// Seconds per frame the shell should aim for (default 1/60).
     void setAnimationInterval(double seconds);
+    /// Seconds per frame, as last set.
     double getAnimationInterval() const { return m_animationInterval; }
     /// The dt of the frame being run (or the last one), in seconds.
     float getDeltaTime() const { return m_deltaTime; }
@@ -94,12 +98,14 @@ public:
     void pause();
     /// Lets the scheduler tick again from the next frame.
     void resume();
+    /// True between `pause` and `resume`.
     bool isPaused() const { return m_paused; }
 
     /// Runs one frame of `dt` seconds (see the class comment). Called by the shell; never from inside a frame.
     void mainLoop(float dt);
     /// Ends the running scene at the end of this frame; `isEnded()` then tells the shell to quit.
     void end();
+    /// True once `end` took effect (at the end of its frame); the shell then quits.
     bool isEnded() const { return m_ended; }
 
     // ---- services --------------------------------------------------------------------------------------------

@@ -9,9 +9,11 @@ struct Vec2 {
     float x = 0.f;
     float y = 0.f;
 
+    /// The origin, or the point (`px`, `py`).
     constexpr Vec2() = default;
     constexpr Vec2(float px, float py) : x(px), y(py) {}
 
+    /// Component-wise arithmetic; `/` by zero gives infinities as floats do. Equality is exact, without tolerance.
     constexpr Vec2 operator+(const Vec2& o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
@@ -23,9 +25,12 @@ struct Vec2 {
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
+    /// Length and squared length (cheaper, for comparisons).
     float length() const { return std::sqrt(x * x + y * y); }
     constexpr float lengthSquared() const { return x * x + y * y; }
+    /// Distance to `o`.
     float distance(const Vec2& o) const { return (*this - o).length(); }
+    /// Dot product, and the z of the 3D cross product (positive when `o` is counter-clockwise of this).
     constexpr float dot(const Vec2& o) const { return x * o.x + y * o.y; }
     constexpr float cross(const Vec2& o) const { return x * o.y - y * o.x; }
     /// Unit vector in the same direction; the zero vector stays zero.
@@ -38,6 +43,7 @@ struct Vec2 {
     static const Vec2 ZERO;
 };
 
+/// Scalar times vector, so `2.f * v` reads as `v * 2.f`.
 inline constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
 
 /// A width and height in points.
@@ -45,8 +51,10 @@ struct Size {
     float width = 0.f;
     float height = 0.f;
 
+    /// An empty size, or `w` x `h`.
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
+    /// Exact comparison and uniform scaling.
     constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
     constexpr bool operator!=(const Size& o) const { return !(*this == o); }
     constexpr Size operator*(float s) const { return {width * s, height * s}; }
@@ -59,10 +67,12 @@ struct Rect {
     Vec2 origin;
     Size size;
 
+    /// The zero rectangle, or one from its bottom-left corner and size.
     constexpr Rect() = default;
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
     constexpr Rect(const Vec2& o, const Size& s) : origin(o), size(s) {}
 
+    /// Left, centre and right edge in x; bottom, centre and top in y (y up).
     constexpr float getMinX() const { return origin.x; }
     constexpr float getMidX() const { return origin.x + size.width * 0.5f; }
     constexpr float getMaxX() const { return origin.x + size.width; }
@@ -82,6 +92,7 @@ struct Rect {
     Rect unionWithRect(const Rect& r) const;
     /// The overlap, or a zero rectangle when there is none.
     Rect intersection(const Rect& r) const;
+    /// Exact comparison of origin and size.
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
     constexpr bool operator!=(const Rect& o) const { return !(*this == o); }
 
@@ -93,6 +104,7 @@ struct AffineTransform {
     float a = 1.f, b = 0.f, c = 0.f, d = 1.f;
     float tx = 0.f, ty = 0.f;
 
+    /// `p` mapped through the transform.
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// Bounding box of `r` after the transform.
     Rect apply(const Rect& r) const;
@@ -100,8 +112,10 @@ struct AffineTransform {
     AffineTransform concat(const AffineTransform& first) const;
     /// The inverse; a singular transform (zero scale) returns identity-free zeros that map everything to the origin.
     AffineTransform inverse() const;
+    /// True only for the exact identity.
     constexpr bool isIdentity() const { return a == 1.f && b == 0.f && c == 0.f && d == 1.f && tx == 0.f && ty == 0.f; }
 
+    /// A pure translation by (`x`, `y`), and a pure scale about the origin.
     static AffineTransform translation(float x, float y) { AffineTransform t; t.tx = x; t.ty = y; return t; }
     static AffineTransform scale(float sx, float sy) { AffineTransform t; t.a = sx; t.d = sy; return t; }
     /// Clockwise rotation by `degrees` (the scene graph's sense of rotation).
@@ -111,6 +125,7 @@ struct AffineTransform {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
+/// Angle unit conversions; the scene graph uses degrees, the math library radians.
 inline constexpr float degreesToRadians(float d) { return d * kPi / 180.f; }
 inline constexpr float radiansToDegrees(float r) { return r * 180.f / kPi; }
 

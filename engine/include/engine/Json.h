@@ -15,6 +15,8 @@ class Json {
 public:
     enum class Type { Null, Bool, Number, String, Array, Object };
 
+    /// Null, a bool, a number (every integer type is kept as a double), or a string (a null `const char*`
+    /// gives ""). Implicit, so a dump can write `obj["score"] = 12;`.
     Json() = default;
     Json(std::nullptr_t) {}
     Json(bool value) : m_type(Type::Bool), m_bool(value) {}
@@ -34,6 +36,7 @@ public:
     static Json array();
     static Json object();
 
+    /// What the value holds, and shortcuts for the common checks.
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
     bool isObject() const { return m_type == Type::Object; }
@@ -51,6 +54,7 @@ public:
     /// Elements of an array or members of an object.
     std::size_t size() const;
 
+    /// The scalar held; false, 0 or "" when the value is of another type.
     bool asBool() const { return m_bool; }
     double asNumber() const { return m_number; }
     const std::string& asString() const { return m_string; }

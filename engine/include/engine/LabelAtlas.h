@@ -27,6 +27,8 @@ public:
 
     /// Changes the text; the quads and content size follow at once.
     void setString(const std::string& text);
+    /// The text shown, the character map (retained by the label), the cell size in texture pixels and the code
+    /// of the map's first cell.
     const std::string& getString() const { return m_string; }
     Texture2D* getTexture() const { return m_texture.get(); }
     int getItemWidth() const { return m_itemWidth; }

@@ -19,13 +19,16 @@ LogSink setLogSink(LogSink sink);
 /// Captures the log lines written during its lifetime (tests), and restores the previous sink afterwards.
 class LogCapture {
 public:
+    /// Installs the capturing sink; the destructor restores the previous one. Main thread only.
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
+    /// Lines captured so far, oldest first, without newlines.
     const std::vector<std::string>& lines() const { return m_lines; }
     /// True when some captured line contains `text`.
     bool contains(const std::string& text) const;
+    /// Forgets the lines captured so far; capturing goes on.
     void clear() { m_lines.clear(); }
 
 private:

@@ -31,10 +31,12 @@ public:
     static Menu* create();
     /// A menu holding `items` (null entries are skipped), autoreleased.
     static Menu* create(std::initializer_list<MenuItem*> items);
+    /// The same from a vector, or from a single item; autoreleased, null when the menu cannot be made.
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     static Menu* createWithItem(MenuItem* item);
     /// Second construction steps: touch on, priority `kMenuTouchPriority`, swallowing, cascading opacity.
     bool init() override;
+    /// As `init`, then adds `items` as children (null entries skipped).
     bool initWithArray(const std::vector<MenuItem*>& items);
 
     /// Removing the tracked item ends the tracking. Items are added with `addChild` (only `MenuItem`
@@ -52,6 +54,7 @@ public:
 
     /// The item being tracked, or null.
     MenuItem* getSelectedItem() const { return m_selectedItem; }
+    /// Whether a claimed touch is being tracked.
     State getState() const { return m_state; }
     /// The topmost enabled, visible item under `touch`, or null.
     MenuItem* getItemForTouch(const Touch* touch) const;

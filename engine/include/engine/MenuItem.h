@@ -32,6 +32,7 @@ public:
     virtual void unselected();
     /// A disabled item ignores touches and shows its disabled state.
     virtual void setEnabled(bool enabled);
+    /// Whether the item reacts to touches, and whether a finger is on it now.
     bool isEnabled() const { return m_enabled; }
     bool isSelected() const { return m_selected; }
     /// Replaces the callback (may be empty).
@@ -62,7 +63,9 @@ public:
 
     /// Replaces the label; the item takes its content size.
     void setLabel(Node* label);
+    /// The label shown (a child of the item, not owned by the caller).
     Node* getLabel() const { return m_label; }
+    /// The label's colour while disabled (grey 126 by default); takes effect at the next `setEnabled(false)`.
     void setDisabledColor(const Color3B& color) { m_disabledColor = color; }
     const Color3B& getDisabledColor() const { return m_disabledColor; }
 
@@ -103,12 +106,14 @@ public:
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);
+    /// The state's picture (a child of the item), or null when there is none.
     Node* getNormalImage() const { return m_normalImage; }
     Node* getSelectedImage() const { return m_selectedImage; }
     Node* getDisabledImage() const { return m_disabledImage; }
 
     /// Shows the selected picture (the normal one when there is none).
     void selected() override;
+    /// Back to the normal picture.
     void unselected() override;
     /// Shows the disabled picture (the normal one when there is none).
     void setEnabled(bool enabled) override;
@@ -152,9 +157,11 @@ public:
 
     /// Appends a sub-item (retained).
     void addSubItem(MenuItem* item);
+    /// The sub-items in order (retained by the toggle).
     const std::vector<RefPtr<MenuItem>>& getSubItems() const { return m_subItems; }
     /// Shows sub-item `index` (out-of-range indices are ignored). Does not call the callback.
     void setSelectedIndex(unsigned index);
+    /// The index of the sub-item shown.
     unsigned getSelectedIndex() const { return m_selectedIndex; }
     /// The sub-item shown, or null.
     MenuItem* getSelectedItem() const;

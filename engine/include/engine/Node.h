@@ -38,25 +38,30 @@ public:
     /// Adds `child` (which must have no parent) with the child's own z-order and tag. The parent retains it;
     /// if this node is running the child enters at once.
     void addChild(Node* child);
+    /// As above with an explicit z-order, and also a tag (for `getChildByTag`).
     void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
     /// Removes `child`; `cleanup` stops its actions and timers (the normal case). The child is released.
     virtual void removeChild(Node* child, bool cleanup = true);
     /// Removes the first child with `tag`, if any.
     void removeChildByTag(int tag, bool cleanup = true);
+    /// Removes every child (with cleanup, or as `cleanup` says); each is released.
     void removeAllChildren();
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     /// Removes this node from its parent (no-op without one).
     void removeFromParent();
+    /// As `removeFromParent`, choosing whether this node's actions and timers stop.
     void removeFromParentAndCleanup(bool cleanup);
     /// The first child in drawing order carrying `tag`, or null.
     Node* getChildByTag(int tag) const;
     /// Children in drawing order (z, then arrival).
     const std::vector<Node*>& getChildren() const;
+    /// The number of children, and the parent (not owned; null for a root or a detached node).
     std::size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
     /// Changes a child's z-order; it then counts as newly arrived among equal z.
     virtual void reorderChild(Node* child, int zOrder);
+    /// The z-order among siblings; higher draws later (on top).
     int getLocalZOrder() const { return m_zOrder; }
     /// Sets the z-order; through the parent when there is one.
     void setLocalZOrder(int zOrder);
@@ -64,6 +69,7 @@ public:
     Scene* getScene() const;
 
     // ---- geometry --------------------------------------------------------------------------------------------
+    /// The anchor point's position in the parent's space, in points. Setters mark the transform dirty.
     virtual void setPosition(const Vec2& position);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return m_position; }
@@ -76,11 +82,13 @@ public:
     const Vec2& getAnchorPoint() const { return m_anchorPoint; }
     /// The anchor in points.
     Vec2 getAnchorPointInPoints() const;
+    /// The untransformed size in points; sprites and labels set it themselves.
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return m_contentSize; }
     /// When true the node is placed by its bottom-left corner whatever the anchor (scenes and layers).
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
+    /// Scale factors about the anchor point (1 = natural size); the one-argument form sets x and y alike.
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
     virtual void setScaleX(float scaleX);
@@ -95,6 +103,7 @@ public:
 
     /// Transform from this node's space to its parent's.
     AffineTransform getNodeToParentTransform() const;
+    /// The inverse, and the transforms between this node's space and the world (the design surface).
     AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -110,25 +119,32 @@ public:
     Rect getBoundingBox() const;
 
     // ---- appearance ------------------------------------------------------------------------------------------
+    /// An invisible node draws neither itself nor its children, but keeps running actions and timers.
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
+    /// The node's own tint, multiplied into its texture (white leaves it unchanged).
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return m_color; }
+    /// The node's own opacity, 0 (transparent) to 255 (opaque).
     virtual void setOpacity(std::uint8_t opacity);
     std::uint8_t getOpacity() const { return m_opacity; }
     /// When enabled (default for menus, menu items and character-map labels; off for sprites, which often serve
     /// as invisible containers), children draw with this node's opacity multiplied in.
     void setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacity = enabled; }
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
+    /// When enabled (menus turn it on; off by default) children draw with this node's colour multiplied in.
     void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
     bool isCascadeColorEnabled() const { return m_cascadeColor; }
     /// Opacity after cascading from the ancestors that cascade (0..255).
     std::uint8_t getDisplayedOpacity() const;
+    /// Colour after multiplying in the ancestors that cascade colour.
     Color3B getDisplayedColor() const;
 
     // ---- identity ----------------------------------------------------------------------------------------------
+    /// A number to find the node by (`getChildByTag`); not unique. -1 by default.
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
+    /// A free-form name for debugging and state dumps; empty by default.
     void setName(const std::string& name) { m_name = name; }
     const std::string& getName() const { return m_name; }
     /// An unowned pointer for the game's own bookkeeping.
@@ -150,22 +166,27 @@ public:
     virtual void onExitTransitionDidStart();
     /// Stops actions and timers of this node and its subtree (called on removal with cleanup).
     virtual void cleanup();
+    /// True between `onEnter` and `onExit`.
     bool isRunning() const { return m_running; }
 
     // ---- actions -----------------------------------------------------------------------------------------------
     /// Starts `action` on this node (the action manager retains both). Returns the action.
     Action* runAction(Action* action);
+    /// Stops and removes actions of this node: all, one (null is ignored), or the first with `tag`.
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     /// The first running action with `tag`, or null.
     Action* getActionByTag(int tag) const;
+    /// The actions of this node the action manager still holds.
     std::size_t getNumberOfRunningActions() const;
 
     // ---- scheduling ----------------------------------------------------------------------------------------------
     /// Calls `update(dt)` every frame, in order of `priority` (lower first) among per-frame updates.
     void scheduleUpdate();
+    /// As `scheduleUpdate` with a priority. A node that is not running starts paused until `onEnter`.
     void scheduleUpdateWithPriority(int priority);
+    /// Stops the per-frame update; no-op when none is scheduled.
     void unscheduleUpdate();
     /// The per-frame update (after the action manager). Default does nothing.
     virtual void update(float dt);
@@ -177,7 +198,9 @@ public:
     void scheduleOnce(const ScheduleCallback& callback, const std::string& key, float delay);
     /// Stops the timer under `key`; safe from inside its own callback.
     void unschedule(const std::string& key);
+    /// True while the timer under `key` is scheduled.
     bool isScheduled(const std::string& key) const;
+    /// Removes the per-frame update and every timer of this node.
     void unscheduleAllCallbacks();
     /// Pauses/resumes this node's timers and actions (done by onExit/onEnter).
     void pause();

@@ -11,9 +11,12 @@ namespace engine {
 /// as one draw call.
 class NullRenderer : public Renderer {
 public:
+    /// A renderer with zeroed stats and no clip pushed.
     NullRenderer() = default;
     ~NullRenderer() override = default;
 
+    /// Renderer calls that only count; see `Renderer` for each contract. `beginFrame` also empties the clip
+    /// stack; `endFrame` adds to the frame count.
     void beginFrame() override;
     void endFrame() override;
     void drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend) override;
@@ -26,6 +29,7 @@ public:
     std::size_t getFrameCount() const { return m_frames; }
     /// The current clip rectangle (the design area when nothing is pushed).
     Rect getCurrentClip() const;
+    /// Clips pushed and not popped yet.
     std::size_t getClipDepth() const { return m_clips.size(); }
     /// Quads drawn with a null texture in the current frame (fills such as fades and colour layers).
     std::size_t getUntexturedQuads() const { return m_untexturedQuads; }

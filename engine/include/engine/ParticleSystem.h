@@ -62,6 +62,7 @@ public:
     void stopSystem();
     /// True while emitting.
     bool isActive() const { return m_active; }
+    /// True when as many particles live as `getTotalParticles` allows; and how many live now.
     bool isFull() const { return m_particles.size() >= m_totalParticles; }
     std::size_t getParticleCount() const { return m_particles.size(); }
     /// Seconds since the emission started.
@@ -78,17 +79,22 @@ public:
     /// Most particles alive at once; fewer cuts the live ones.
     void setTotalParticles(unsigned count);
     unsigned getTotalParticles() const { return m_totalParticles; }
+    /// Seconds of emission after a reset, or `kDurationInfinity`.
     void setDuration(float seconds) { m_duration = seconds; }
     float getDuration() const { return m_duration; }
+    /// Particles born per second while active.
     void setEmissionRate(float perSecond) { m_emissionRate = perSecond; }
     float getEmissionRate() const { return m_emissionRate; }
+    /// Gravity or radius motion (see the class comment); choose before particles are born.
     void setEmitterMode(Mode mode) { m_mode = mode; }
     Mode getEmitterMode() const { return m_mode; }
+    /// How live particles follow a moving emitter (see `PositionType`).
     void setPositionType(PositionType type) { m_positionType = type; }
     PositionType getPositionType() const { return m_positionType; }
     /// Where particles are born, relative to the node's origin.
     void setSourcePosition(const Vec2& position) { m_sourcePosition = position; }
     const Vec2& getSourcePosition() const { return m_sourcePosition; }
+    /// Birth-place variance in points, per axis.
     void setPosVar(const Vec2& variance) { m_posVar = variance; }
     const Vec2& getPosVar() const { return m_posVar; }
 
@@ -96,8 +102,10 @@ public:
     /// Seconds each particle lives.
     void setLife(float seconds) { m_life = seconds; }
     float getLife() const { return m_life; }
+    /// Life variance in seconds.
     void setLifeVar(float seconds) { m_lifeVar = seconds; }
     float getLifeVar() const { return m_lifeVar; }
+    /// Direction of emission and its variance, in degrees counter-clockwise from +x.
     void setAngle(float degrees) { m_angle = degrees; }
     float getAngle() const { return m_angle; }
     void setAngleVar(float degrees) { m_angleVar = degrees; }
@@ -107,14 +115,17 @@ public:
     /// Points per second squared.
     void setGravity(const Vec2& gravity) { m_gravity = gravity; }
     const Vec2& getGravity() const { return m_gravity; }
+    /// Speed at birth and its variance, in points per second.
     void setSpeed(float speed) { m_speed = speed; }
     float getSpeed() const { return m_speed; }
     void setSpeedVar(float speed) { m_speedVar = speed; }
     float getSpeedVar() const { return m_speedVar; }
+    /// Acceleration away from the emitter (negative: towards it) and its variance, in points per second squared.
     void setRadialAccel(float accel) { m_radialAccel = accel; }
     float getRadialAccel() const { return m_radialAccel; }
     void setRadialAccelVar(float accel) { m_radialAccelVar = accel; }
     float getRadialAccelVar() const { return m_radialAccelVar; }
+    /// Acceleration at right angles to the radial one (counter-clockwise) and its variance, points per second squared.
     void setTangentialAccel(float accel) { m_tangentialAccel = accel; }
     float getTangentialAccel() const { return m_tangentialAccel; }
     void setTangentialAccelVar(float accel) { m_tangentialAccelVar = accel; }
@@ -127,6 +138,7 @@ public:
     /// Points from the emitter at birth and at death.
     void setStartRadius(float radius) { m_startRadius = radius; }
     float getStartRadius() const { return m_startRadius; }
+    /// Variances of the start and end radius, and the end radius (or `kStartRadiusEqualToEndRadius`).
     void setStartRadiusVar(float radius) { m_startRadiusVar = radius; }
     float getStartRadiusVar() const { return m_startRadiusVar; }
     void setEndRadius(float radius) { m_endRadius = radius; }
@@ -136,6 +148,7 @@ public:
     /// Degrees per second around the emitter.
     void setRotatePerSecond(float degrees) { m_rotatePerSecond = degrees; }
     float getRotatePerSecond() const { return m_rotatePerSecond; }
+    /// Variance of the turning speed, in degrees per second.
     void setRotatePerSecondVar(float degrees) { m_rotatePerSecondVar = degrees; }
     float getRotatePerSecondVar() const { return m_rotatePerSecondVar; }
 
@@ -143,12 +156,14 @@ public:
     /// Sizes in points (a particle is a square of that side).
     void setStartSize(float size) { m_startSize = size; }
     float getStartSize() const { return m_startSize; }
+    /// Size variances, and the end size (or `kStartSizeEqualToEndSize`), in points.
     void setStartSizeVar(float size) { m_startSizeVar = size; }
     float getStartSizeVar() const { return m_startSizeVar; }
     void setEndSize(float size) { m_endSize = size; }
     float getEndSize() const { return m_endSize; }
     void setEndSizeVar(float size) { m_endSizeVar = size; }
     float getEndSizeVar() const { return m_endSizeVar; }
+    /// Colours at birth and at death with their variances, 0..1 per channel (results are clamped to 0..1).
     void setStartColor(const Color4F& color) { m_startColor = color; }
     const Color4F& getStartColor() const { return m_startColor; }
     void setStartColorVar(const Color4F& color) { m_startColorVar = color; }
@@ -160,6 +175,7 @@ public:
     /// Spin in degrees, clockwise.
     void setStartSpin(float degrees) { m_startSpin = degrees; }
     float getStartSpin() const { return m_startSpin; }
+    /// Spin variances and the end spin, in degrees.
     void setStartSpinVar(float degrees) { m_startSpinVar = degrees; }
     float getStartSpinVar() const { return m_startSpinVar; }
     void setEndSpin(float degrees) { m_endSpin = degrees; }
@@ -169,6 +185,7 @@ public:
     /// The particle picture (retained); null draws coloured squares.
     void setTexture(Texture2D* texture) { m_texture = texture; }
     Texture2D* getTexture() const { return m_texture.get(); }
+    /// How particles blend with what is under them; `setBlendAdditive` is a shortcut for additive or normal.
     void setBlendMode(BlendMode mode) { m_blendMode = mode; }
     BlendMode getBlendMode() const { return m_blendMode; }
     void setBlendAdditive(bool additive) { m_blendMode = additive ? BlendMode::Additive : BlendMode::Normal; }
@@ -202,6 +219,7 @@ public:
 
     /// Starts the per-frame update: the system emits only while in the running scene.
     void onEnter() override;
+    /// Leaves the running scene; emission and particles freeze until the system enters again.
     void onExit() override;
     /// Draws every live particle as a quad. Must not change the tree.
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;

@@ -75,6 +75,7 @@ public:
     void startWithTarget(Node* target) override;
     /// Sets the percentage for progress `t`.
     void update(float t) override;
+    /// A fresh copy, autoreleased. It has no reverse (null).
     ProgressTo* clone() const override;
 
 protected:
@@ -90,6 +91,7 @@ public:
     static ProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
     /// Sets the percentage for progress `t`.
     void update(float t) override;
+    /// A fresh copy, autoreleased; the reverse runs from `toPercentage` back to `fromPercentage`.
     ProgressFromTo* clone() const override;
     ProgressFromTo* reverse() const override;
 

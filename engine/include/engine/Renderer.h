@@ -24,6 +24,7 @@ struct RenderStats {
     std::size_t textureSwitches = 0;
     std::size_t lines = 0;
 
+    /// Zeroes every counter; `beginFrame` calls it.
     void reset() { *this = RenderStats(); }
 };
 
@@ -46,8 +47,11 @@ public:
     virtual void drawPoints(const Vec2* points, std::size_t count, const Color4B& color, float size) = 0;
     /// Restricts drawing to `worldRect` intersected with the current clip, until the matching `popClip`.
     virtual void pushClip(const Rect& worldRect) = 0;
+    /// Restores the clip from before the matching `pushClip`; an unmatched pop changes nothing (the SDL backend
+    /// logs it).
     virtual void popClip() = 0;
 
+    /// What was drawn since the last `beginFrame`.
     const RenderStats& getStats() const { return m_stats; }
 
 protected:

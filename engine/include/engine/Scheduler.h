@@ -19,6 +19,7 @@ class ActionManager;
 /// Scheduling or unscheduling from inside a callback is safe; new entries run from the next frame.
 class Scheduler {
 public:
+    /// An empty scheduler at time scale 1 with no action manager. The director owns the running one.
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -29,14 +30,20 @@ public:
 
     /// Calls `target->update(dt)` every frame. Scheduling again changes the priority.
     void scheduleUpdate(Node* target, int priority, bool paused);
+    /// Stops `target`'s per-frame update; safe from inside a callback and when none is scheduled.
     void unscheduleUpdate(Node* target);
     /// Timer under (`target`, `key`); see `Node::schedule`.
     void schedule(const ScheduleCallback& callback, Node* target, const std::string& key, float interval,
                   unsigned repeat, float delay, bool paused);
+    /// Removes the timer `key` of `target`, if any; safe from inside its own callback.
     void unschedule(const std::string& key, Node* target);
+    /// True while the timer `key` of `target` is scheduled (a timer that used up its repeats is gone).
     bool isScheduled(const std::string& key, const Node* target) const;
     /// Removes every update and timer of `target`.
     void unscheduleAllForTarget(Node* target);
+    /// Pauses or resumes every update and timer of `target` (targets are not retained). A paused timer keeps
+    /// its elapsed time; a pause holds until resumed (or `unscheduleAllForTarget`), even for entries scheduled
+    /// later.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;

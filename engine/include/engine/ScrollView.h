@@ -46,9 +46,11 @@ public:
 
     /// The window size; also the view's content size as `Node` sees it.
     void setViewSize(const Size& size);
+    /// The window size in points.
     const Size& getViewSize() const { return m_viewSize; }
     /// Replaces the container (the old one is removed); null is ignored.
     void setContainer(Node* container);
+    /// The scrolled node (a child of the view, not owned by the caller).
     Node* getContainer() const { return m_container; }
     /// Sets the container's content size (what scrolls), not the window's.
     void setContentSize(const Size& size) override;
@@ -66,6 +68,7 @@ public:
     bool isClippingToBounds() const { return m_clipping; }
     /// Not owned; must outlive the view or be reset to null.
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+    /// The delegate, or null.
     ScrollViewDelegate* getDelegate() const { return m_delegate; }
 
     /// Moves the content to `offset` (the container's position). Without animation it moves at once (clamped

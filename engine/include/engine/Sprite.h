@@ -37,6 +37,7 @@ public:
     bool init() override;
     /// Second construction steps; false when the sprite cannot be used.
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    /// From a frame: false for a null frame.
     virtual bool initWithSpriteFrame(SpriteFrame* frame);
 
     // ---- picture ---------------------------------------------------------------------------------------------
@@ -48,6 +49,7 @@ public:
     /// The frame last shown through `setSpriteFrame`, or a frame describing the current texture rectangle
     /// (autoreleased) when the picture was set otherwise; null without a texture.
     SpriteFrame* getSpriteFrame() const;
+    /// Same as `getSpriteFrame`.
     SpriteFrame* getDisplayFrame() const { return getSpriteFrame(); }
     /// True when the sprite shows exactly `frame`'s texture and rectangle.
     bool isFrameDisplayed(SpriteFrame* frame) const;
@@ -66,6 +68,7 @@ public:
     void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     /// The region shown, as stored in the texture.
     const Rect& getTextureRect() const { return m_rect; }
+    /// True when the region is stored turned 90 degrees clockwise in the texture.
     bool isTextureRectRotated() const { return m_rectRotated; }
     /// Where the trimmed picture lies inside the content rectangle (points, origin bottom left).
     const Rect& getTrimmedRectInContent() const { return m_trimmedRect; }
@@ -75,6 +78,7 @@ public:
     void setFlipY(bool flip);
     /// True when mirrored horizontally.
     bool isFlipX() const { return m_flipX; }
+    /// True when mirrored vertically.
     bool isFlipY() const { return m_flipY; }
 
     /// How the picture mixes with what is under it (normal by default).

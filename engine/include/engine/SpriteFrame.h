@@ -23,8 +23,10 @@ public:
 
     /// The texture, owned by the frame.
     Texture2D* getTexture() const { return m_texture.get(); }
+    /// The region in texture pixels (top-left origin, y down) and whether it is stored rotated.
     const Rect& getRect() const { return m_rect; }
     bool isRotated() const { return m_rotated; }
+    /// The trimmed picture's offset from the original's centre and the untrimmed size, in points.
     const Vec2& getOffset() const { return m_offset; }
     const Size& getOriginalSize() const { return m_originalSize; }
     /// The trimmed picture's size upright (rect size, swapped when rotated).

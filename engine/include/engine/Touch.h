@@ -20,6 +20,7 @@ struct Touch {
     Vec2 previousLocation;
     Vec2 startLocation;
 
+    /// The touch's id, stable from began to ended (0 for the mouse).
     int getId() const { return id; }
     /// Where the finger is now (design points).
     const Vec2& getLocation() const { return location; }

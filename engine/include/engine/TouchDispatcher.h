@@ -30,6 +30,7 @@ public:
     virtual ~StandardTouchDelegate() = default;
     /// Touches that went down in this event. Same rules as the targeted calls.
     virtual void onTouchesBegan(const std::vector<Touch*>& touches) { (void)touches; }
+    /// Touches of this event that moved, lifted, or were taken away by the system. Defaults do nothing.
     virtual void onTouchesMoved(const std::vector<Touch*>& touches) { (void)touches; }
     virtual void onTouchesEnded(const std::vector<Touch*>& touches) { (void)touches; }
     virtual void onTouchesCancelled(const std::vector<Touch*>& touches) { (void)touches; }
@@ -52,6 +53,7 @@ public:
         Vec2 location;
     };
 
+    /// An empty dispatcher with events on. The director owns the running one; get it from the director.
     TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
@@ -76,6 +78,7 @@ public:
     /// While false, events are dropped (transitions turn it off while they run). A touch that went down while
     /// events were dropped stays unseen for its whole life, so no handler gets moves without a began.
     void setDispatchEvents(bool dispatch) { m_dispatchEvents = dispatch; }
+    /// Whether events are dispatched now.
     bool isDispatchEvents() const { return m_dispatchEvents; }
 
     /// Dispatches one event of `points` sharing `phase`. Began creates the touch, moved updates its locations,

@@ -20,6 +20,7 @@ public:
     static std::unique_ptr<AudioBackend> create();
     ~SdlAudioBackend() override;
 
+    /// AudioBackend calls through SDL_mixer, main thread only; see `AudioBackend` for each contract.
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;

@@ -17,12 +17,15 @@ class SystemFonts;
 /// A `fontName` ending in ".ttf", ".ttc" or ".otf" is a font file of the package. Main thread only.
 class SdlFontRasterizer : public FontRasterizer {
 public:
+    /// Starts SDL_ttf and the system font lookup; logs and draws nothing when SDL_ttf cannot start.
     SdlFontRasterizer();
     ~SdlFontRasterizer() override;
     SdlFontRasterizer(const SdlFontRasterizer&) = delete;
     SdlFontRasterizer& operator=(const SdlFontRasterizer&) = delete;
 
+    /// Falls back to the null rasterizer's estimate when no font can lay the text out.
     Size measure(const FontRequest& request) override;
+    /// A new autoreleased texture sized as `measure` says; null when nothing can be drawn.
     Texture2D* rasterize(const FontRequest& request) override;
 
 private:

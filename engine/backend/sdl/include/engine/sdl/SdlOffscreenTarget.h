@@ -22,11 +22,14 @@ public:
     SdlOffscreenTarget(const SdlOffscreenTarget&) = delete;
     SdlOffscreenTarget& operator=(const SdlOffscreenTarget&) = delete;
 
+    /// False when the software renderer could not be made; `getRenderer` must then not be called.
     bool isValid() const { return m_renderer != nullptr; }
+    /// The picture size in pixels, as constructed.
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
     /// The engine renderer drawing into this target; owned by the target.
     SdlRenderer& getRenderer() { return *m_renderer; }
+    /// The underlying SDL renderer; owned by the target, valid while it lives.
     SDL_Renderer* getSdlRenderer() const { return m_sdlRenderer; }
 
     /// The colour of pixel (x, y), y down from the top row; transparent black outside the picture.

@@ -39,14 +39,18 @@ public:
 
     /// Overrides the quad path (benchmarks compare both). Flushes what is batched.
     void setQuadPath(QuadPath path);
+    /// The quad path in use.
     QuadPath getQuadPath() const { return m_path; }
 
     /// The design surface size in points (540 x 960 unless changed); takes effect at the next `beginFrame`.
     void setDesignSize(const Size& size);
     /// The fit of the design surface into the output, as of the last `beginFrame` (or construction).
     const Letterbox& getLetterbox() const { return m_box; }
+    /// The SDL renderer drawn into; not owned.
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
 
+    /// Renderer calls, main thread only, between `beginFrame` and `endFrame`; see `Renderer` for each contract.
+    /// `endFrame` presents only when the renderer was made to present (a window, not an offscreen target).
     void beginFrame() override;
     void endFrame() override;
     void drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend) override;
