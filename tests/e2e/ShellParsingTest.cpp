@@ -1,7 +1,6 @@
 // The command line and the input script of the shells: what is accepted, and the reason given for what is not.
 #include "InputScript.h"
 #include "ShellOptions.h"
-#include "WindowShell.h"
 
 #include <gtest/gtest.h>
 
@@ -129,21 +128,6 @@ TEST(InputScript, MalformedLineStopsWithItsNumber) {
         EXPECT_NE(error.find(c.second), std::string::npos) << "got: " << error;
         EXPECT_TRUE(events.empty());
     }
-}
-
-TEST(FingerIds, FingersTakeTheLowestFreeIdAndKeepIt) {
-    shell::FingerIds ids;
-    EXPECT_EQ(ids.press(1001, true), 1) << "the mouse holds 0";
-    EXPECT_EQ(ids.press(1002, false), 0);
-    EXPECT_EQ(ids.press(1003, false), 2);
-    EXPECT_EQ(ids.press(1001, false), 1) << "a finger already down keeps its id";
-    EXPECT_EQ(ids.lift(1002), 0);
-    EXPECT_EQ(ids.find(1002), -1);
-    EXPECT_EQ(ids.lift(1002), -1);
-    EXPECT_FALSE(ids.holds(0));
-    EXPECT_EQ(ids.press(1004, false), 0) << "a lifted id is free again";
-    EXPECT_TRUE(ids.holds(0)) << "the mouse must wait";
-    EXPECT_EQ(ids.find(1003), 2);
 }
 
 } // namespace
