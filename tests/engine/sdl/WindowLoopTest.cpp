@@ -1,7 +1,24 @@
 // The window loop every windowed shell runs, on SDL's dummy video driver.
 #include "engine/sdl/WindowLoop.h"
 
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/KeyCode.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+
+#include <SDL.h>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +35,146 @@ TEST(FingerIds, FingersTakeTheLowestFreeIdAndKeepIt) {
     EXPECT_EQ(ids.press(1004, false), 0) << "a lifted id is free again";
     EXPECT_TRUE(ids.holds(0)) << "the mouse must wait";
     EXPECT_EQ(ids.find(1003), 2);
+}
+
+/// Writes down every lifecycle call, touch and key the loop hands the game.
+class RecordingApp : public engine::Application, public engine::StandardTouchDelegate, public engine::KeypadDelegate {
+public:
+    std::vector<std::string> calls;
+    std::vector<engine::Touch> touches;
+
+    bool applicationDidFinishLaunching() override {
+        engine::Director* director = engine::Director::getInstance();
+        director->runWithScene(engine::Scene::create());
+        director->getTouchDispatcher()->addStandardDelegate(this, 0);
+        director->addKeypadDelegate(this);
+        return true;
+    }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    void onTouchesBegan(const std::vector<engine::Touch*>& began) override {
+        for (const engine::Touch* touch : began) touches.push_back(*touch);
+    }
+    void onKeyBack() override { calls.push_back("back"); }
+    void onKeyMenu() override { calls.push_back("menu"); }
+};
+
+void push(const SDL_Event& event) {
+    SDL_Event copy = event;
+    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+}
+
+void pushType(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    push(event);
+}
+
+void pushFinger(SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = SDL_FINGERDOWN;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    push(event);
+}
+
+void pushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    push(event);
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    push(event);
+}
+
+/// What the game saw of one run of the loop.
+struct Seen {
+    std::vector<std::string> calls;
+    std::vector<engine::Touch> touches;
+};
+
+/// Runs the loop with two fingers and the two device keys in the first frame; after that frame `away` queues
+/// its events, then SDL asks to quit.
+Seen runLoop(const std::vector<std::function<void()>>& away) {
+    std::unique_ptr<RecordingApp> app;
+    engine::RefPtr<engine::Node> timer;
+    Seen seen;
+    engine::WindowLoopSettings settings;
+    settings.title = "window loop test";
+    settings.launch = [&](std::string&) {
+        app = std::make_unique<RecordingApp>();
+        app->applicationDidFinishLaunching();
+        pushFinger(11, 0.5f, 0.5f);
+        pushFinger(22, 0.25f, 0.75f);
+        pushKey(SDLK_AC_BACK);
+        pushKey(SDLK_MENU);
+        timer = engine::Node::create();
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [&away](float) {
+                for (const auto& step : away) step();
+                pushType(SDL_QUIT);
+            },
+            timer.get(), "away", 0.f, 0, 0.f, false);
+        return true;
+    };
+    settings.shutdown = [&]() {
+        engine::Director::getInstance()->getTouchDispatcher()->removeAllDelegates();
+        engine::Director::getInstance()->removeKeypadDelegate(app.get());
+        timer.reset();
+        engine::Director::destroyInstance();
+        engine::AudioEngine::destroyInstance();
+        seen.calls = app->calls;
+        seen.touches = app->touches;
+        app.reset();
+    };
+    std::string error;
+    EXPECT_EQ(engine::runWindowLoop(settings, error), 0) << error;
+    SDL_Quit();
+    return seen;
+}
+
+TEST(WindowLoop, EveryFingerAndBothDeviceKeysReachTheGame) {
+    Seen seen = runLoop({});
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"back", "menu", "background"})) << "quitting saves";
+    ASSERT_EQ(seen.touches.size(), 2u);
+    EXPECT_EQ(seen.touches[0].getId(), 0);
+    EXPECT_EQ(seen.touches[1].getId(), 1);
+    // The window has the design's shape, so fractions of the window are fractions of the design.
+    EXPECT_NEAR(seen.touches[0].getLocation().x, 270.f, 2.f);
+    EXPECT_NEAR(seen.touches[0].getLocation().y, 480.f, 2.f);
+    EXPECT_NEAR(seen.touches[1].getLocation().x, 135.f, 2.f);
+    EXPECT_NEAR(seen.touches[1].getLocation().y, 240.f, 2.f);
+}
+
+// A phone sends the app away and back with app events, some platforms with window events as well, the desktop
+// with window events only: each way is one trip to the background and one back.
+TEST(WindowLoop, EachWayOfGoingAwayAndBackIsOneTrip) {
+    const std::function<void()> willHide = [] { pushType(SDL_APP_WILLENTERBACKGROUND); };
+    const std::function<void()> hidden = [] { pushType(SDL_APP_DIDENTERBACKGROUND); };
+    const std::function<void()> willShow = [] { pushType(SDL_APP_WILLENTERFOREGROUND); };
+    const std::function<void()> shown = [] { pushType(SDL_APP_DIDENTERFOREGROUND); };
+    const std::function<void()> minimised = [] { pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); };
+    const std::function<void()> restored = [] { pushWindowEvent(SDL_WINDOWEVENT_RESTORED); };
+    const struct {
+        const char* name;
+        std::vector<std::function<void()>> away;
+    } cases[] = {
+        {"app events", {willHide, hidden, willShow, shown}},
+        {"app and window events", {minimised, willHide, hidden, willShow, shown, restored}},
+        {"window events", {minimised, restored}},
+    };
+    for (const auto& c : cases) {
+        Seen seen = runLoop(c.away);
+        EXPECT_EQ(seen.calls, (std::vector<std::string>{"back", "menu", "background", "foreground", "background"}))
+            << c.name << ": away, back, and quitting saves once more";
+    }
 }
 
 } // namespace

@@ -113,6 +113,10 @@ void handle(LoopState& h, const SDL_Event& e) {
     case SDL_QUIT:
         h.quit = true;
         break;
+    // The phone sends the app away and back with these; the window events that may come with them find the
+    // trip already made.
+    case SDL_APP_DIDENTERBACKGROUND: enterBackground(h); break;
+    case SDL_APP_WILLENTERFOREGROUND: enterForeground(h); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: syncFrameSize(h); break;
