@@ -31,7 +31,7 @@ namespace {
 std::unique_ptr<PaymentSandbox> s_paymentSandbox;
 } // namespace
 
-AppHost::AppHost(const ShellOptions& options) : m_options(options) {}
+AppHost::AppHost(const ShellOptions& options, Platform platform) : m_options(options), m_platform(platform) {}
 
 AppHost::~AppHost() {
     shutdown();
@@ -124,8 +124,10 @@ bool AppHost::prepare(const std::string& exePath, bool headless, std::string& er
 }
 
 bool AppHost::launch(std::string& error) {
-    s_paymentSandbox = std::make_unique<PaymentSandbox>();
-    s_paymentSandbox->install();
+    if (m_platform == Platform::Desktop) {
+        s_paymentSandbox = std::make_unique<PaymentSandbox>();
+        s_paymentSandbox->install();
+    }
 #if CRITTERPOP_HAVE_GAME
     if (!m_sample) {
         GameLaunchOptions launch;

@@ -17,7 +17,13 @@ namespace shell {
 /// the log file, the font rasterizer and the application itself.
 class AppHost {
 public:
-    explicit AppHost(const ShellOptions& options);
+    /// Who answers the game's purchases and its exit.
+    enum class Platform {
+        Desktop,    ///< the payment sandbox; exit ends the director
+        PhoneShell, ///< the phone shell behind the JNI boundary
+    };
+
+    explicit AppHost(const ShellOptions& options, Platform platform = Platform::Desktop);
     ~AppHost();
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;
@@ -26,7 +32,8 @@ public:
     /// for beside it); `headless` picks a temporary data folder when none is given. False with a one-line
     /// reason in `error`.
     bool prepare(const std::string& exePath, bool headless, std::string& error);
-    /// Creates the application (the game, or the sample) and calls its launch handler. False when it refused.
+    /// Creates the application (the game, or the sample) and calls its launch handler. False when it refused. On
+    /// the desktop the payment sandbox is installed first.
     bool launch(std::string& error);
     /// Tears everything down: scenes, caches, the application, the log file. Safe to call twice.
     void shutdown();
@@ -45,6 +52,7 @@ public:
 
 private:
     ShellOptions m_options;
+    Platform m_platform;
     std::unique_ptr<engine::Application> m_app;
     std::string m_packageDir;
     std::string m_dataDir;

@@ -1,30 +1,37 @@
 package android.pay;
 
-// Stands in for the phone shell's class: the game calls payjni and exitGame, the shell answers through the
-// two natives. How it answers is chosen by the harness.
-public final class PayZuno {
-    public static final int ANSWER_OK = 0;
-    public static final int ANSWER_FAIL = 1;
-    public static final int ANSWER_NONE = 2;
+import harness.SdlActivityShim;
 
-    public static int answer = ANSWER_OK;
-    // The int the shell sends with its answer; the game must not read it.
-    public static int answerValue = 0;
-    public static int lastPayId = -1;
-    public static int payCalls = 0;
-    public static int exitCalls = 0;
+// Stands in for the phone shell's payment class: the game calls payjni and exitGame on its own thread; the
+// payment service answers later, from a thread of its own, through the library's payOK.
+public final class PayZuno {
+    // The int the shell sends with its answer; the game must not read it (pack 1 grants 300, not pack 3's 1000).
+    public static final int ANSWER_VALUE = 3;
+
+    public static volatile int lastPayId = -1;
+    public static volatile int payCalls = 0;
+    public static volatile int exitCalls = 0;
 
     private PayZuno() {}
 
     public static void payjni(int id) {
         lastPayId = id;
         payCalls++;
-        if (answer == ANSWER_OK) payOK(answerValue);
-        else if (answer == ANSWER_FAIL) payFail(answerValue);
+        Thread service = new Thread(() -> {
+            try {
+                Thread.sleep(300);
+            } catch (InterruptedException e) {
+                return;
+            }
+            payOK(ANSWER_VALUE);
+        }, "payment-service");
+        service.start();
     }
 
+    // The phone shell finishes its activity, and SDL's activity then tells the game to quit.
     public static void exitGame() {
         exitCalls++;
+        SdlActivityShim.quit();
     }
 
     public static native void payOK(int value);
