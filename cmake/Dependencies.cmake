@@ -1,4 +1,10 @@
 # Every third-party library, found once for the whole tree.
+# The phone build finds the libraries built for its ABI in one prefix per ABI (android/README.md).
+set(CRITTERPOP_ANDROID_DEPS "" CACHE PATH "Phone builds: folder with one prefix of libraries per Android ABI")
+if(ANDROID AND CRITTERPOP_ANDROID_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CRITTERPOP_ANDROID_DEPS}/${ANDROID_ABI})
+  set(ENV{PKG_CONFIG_LIBDIR} ${CRITTERPOP_ANDROID_DEPS}/${ANDROID_ABI}/lib/pkgconfig)
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(box2d CONFIG REQUIRED)
