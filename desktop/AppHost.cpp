@@ -51,12 +51,11 @@ std::string AppHost::findPackage(const std::string& assets, const std::string& e
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) exe = fs::weakly_canonical(fs::absolute(exePath, ec), ec);
     fs::path dir = exe.parent_path();
-    for (const fs::path& candidate : {dir.parent_path() / "package", dir / "package"}) {
+    // The build tree first, then where installing puts it.
+    for (const fs::path& candidate :
+         {dir.parent_path() / "package", dir / "package", (dir / CRITTERPOP_PACKAGE_FROM_BIN).lexically_normal()}) {
         if (fs::is_directory(candidate, ec)) return candidate.string();
     }
-#ifdef CRITTERPOP_INSTALL_DATADIR
-    if (fs::is_directory(CRITTERPOP_INSTALL_DATADIR, ec)) return CRITTERPOP_INSTALL_DATADIR;
-#endif
     return std::string();
 }
 

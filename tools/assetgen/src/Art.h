@@ -80,5 +80,8 @@ void writeWav(const std::vector<std::int16_t>& stereo, const std::string& path);
 
 namespace art {
 /// Paints one of the bubble, buff or blast frames (by its frame name) centred on (cx, cy) at `scale`.
+/// The app's icon at `size` x `size` pixels.
+Image drawIcon(int size);
+
 void paintNamed(cairo_t* cr, const std::string& name, double cx, double cy, double scale);
 } // namespace art

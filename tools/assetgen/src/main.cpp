@@ -5,6 +5,7 @@
 //   assetgen --music WAV_DIR
 //   assetgen --contact-sheet FILE.png [--data DATA_DIR]
 //   assetgen --frame NAME FILE.png [--data DATA_DIR]   (one frame at full size, for review)
+//   assetgen --icons THEME_DIR NAME   (the app icon as THEME_DIR/<n>x<n>/apps/NAME.png, 48 to 512 px)
 
 #include "Art.h"
 
@@ -213,12 +214,22 @@ void oneFrame(const std::string& name, const fs::path& file, const fs::path& dat
     throw std::runtime_error("no frame named " + name);
 }
 
+// The sizes desktops look for in the hicolor theme.
+void writeIcons(const fs::path& theme, const std::string& name)
+{
+    for (int size : {48, 64, 128, 256, 512}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        fs::create_directories(theme / folder / "apps");
+        writePng(drawIcon(size), (theme / folder / "apps" / (name + ".png")).string());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    fs::path out, music, contact, frameFile;
-    std::string frameName;
+    fs::path out, music, contact, frameFile, iconTheme;
+    std::string frameName, iconName;
 #ifdef ASSETGEN_DEFAULT_DATA
     fs::path data = ASSETGEN_DEFAULT_DATA;
 #else
@@ -245,15 +256,18 @@ int main(int argc, char** argv)
         else if (a == "--frame") {
             frameName = value();
             frameFile = value();
+        } else if (a == "--icons") {
+            iconTheme = value();
+            iconName = value();
         } else if (a == "--jobs")
             jobs = std::max(1, std::atoi(value().c_str()));
         else {
-            std::cerr << "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --contact-sheet FILE.png\n";
+            std::cerr << "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --contact-sheet FILE.png | --icons DIR NAME\n";
             return 2;
         }
     }
-    if (out.empty() && music.empty() && contact.empty() && frameName.empty()) {
-        std::cerr << "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --contact-sheet FILE.png\n";
+    if (out.empty() && music.empty() && contact.empty() && frameName.empty() && iconTheme.empty()) {
+        std::cerr << "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --contact-sheet FILE.png | --icons DIR NAME\n";
         return 2;
     }
     try {
@@ -265,6 +279,8 @@ int main(int argc, char** argv)
             contactSheet(contact, data, jobs);
         if (!frameName.empty())
             oneFrame(frameName, frameFile, data);
+        if (!iconTheme.empty())
+            writeIcons(iconTheme, iconName);
     } catch (const std::exception& e) {
         std::cerr << "assetgen: " << e.what() << "\n";
         releaseFonts();
