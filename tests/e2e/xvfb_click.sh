@@ -9,13 +9,7 @@ button_y=$3
 . "$(dirname "$0")/xvfb_support.sh"
 need_tools Xvfb xdotool
 
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 start_xvfb
 
 # Under the leak checker, the X11 and D-Bus libraries SDL loads for a window leave blocks behind after SDL

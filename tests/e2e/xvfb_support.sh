@@ -1,5 +1,5 @@
-# Sourced by the window tests: a virtual X screen, the game's window on it, and taps in design points.
-# The caller sets `work` (a scratch folder) and installs a cleanup that kills "$xvfb".
+# Sourced by the window tests: a scratch folder, a virtual X screen, the game's window on it, and taps in design
+# points. The caller keeps the process id of the game it starts in `app`.
 
 # Exits 77 (skipped) unless every named tool is installed.
 need_tools() {
@@ -10,6 +10,18 @@ need_tools() {
       exit 77
     fi
   done
+}
+
+# Sets `work` to a new scratch folder; on exit the game (`app`) and Xvfb are stopped and the folder removed.
+make_work_folder() {
+  work=$(mktemp -d)
+  trap cleanup_work_folder EXIT
+}
+
+cleanup_work_folder() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY. Sets `xvfb` to its process id.

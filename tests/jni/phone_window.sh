@@ -11,13 +11,7 @@ java=$1 classes=$2 library=$3 shim=$4 package=$5 levelc=$6 fixture=$7
 . "$(dirname "$0")/../e2e/xvfb_support.sh"
 need_tools Xvfb xdotool sqlite3
 
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 fail() {
   echo "FAIL: $*"
   echo "--- game log"; cat "$work/run.log" 2>/dev/null
