@@ -41,6 +41,8 @@ int run(int argc, char* argv[], std::string& error)
         error = std::string("cannot start SDL: ") + SDL_GetError();
         return 1;
     }
+    // The back key goes one screen up in the game; without this SDL's activity would also close the app on it.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     int status = 0;
     {
         shell::AppHost host(options, shell::AppHost::Platform::PhoneShell);
