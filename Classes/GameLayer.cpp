@@ -70,6 +70,7 @@ constexpr float kShotSpeed = 1800.0f; // points per second
 constexpr double kMinAngle = 0.5235987666666667;
 constexpr double kMaxAngle = 2.6179938333333332;
 constexpr float kFallingRadius = 0.75f; // 24 points
+constexpr float kFriction = 0.2f;
 constexpr float kStartAttractForce = 4000.0f;
 // Falling animals score and leave once their centre is below this height.
 constexpr float kCatchLine = 30.0f;
@@ -104,13 +105,13 @@ BubbleSprite* spriteOfBody(b2Body* body)
 }
 
 // The one circle fixture of a bubble body (metres, kg/m^2). Which fixtures touch is decided by `group` alone.
-void addBubbleFixture(b2Body* body, float radius, float restitution, float density, int16_t group)
+void addBubbleFixture(b2Body* body, float radius, float friction, float restitution, float density, int16_t group)
 {
     b2CircleShape circle;
     circle.m_radius = radius;
     b2FixtureDef fixture;
     fixture.shape = &circle;
-    fixture.friction = 0.2f;
+    fixture.friction = friction;
     fixture.restitution = restitution;
     fixture.density = density;
     fixture.filter.categoryBits = 1;
@@ -128,6 +129,24 @@ void popIn(engine::Node* node, const engine::Vec2& position, std::function<void(
     node->runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
                                              engine::CallFunc::create(std::move(done))));
 }
+
+// The nearest of the cells offered, by distance from `from` truncated to whole points; a tie goes to the cell
+// offered first.
+struct NearestCell {
+    NearestCell(const engine::Vec2& from, int farthest) : from(from), best(farthest) {}
+    void offer(int r, int c, const engine::Vec2& centre)
+    {
+        const int d = static_cast<int>(std::hypot(from.x - centre.x, from.y - centre.y));
+        if (d >= best) return;
+        best = d;
+        row = r;
+        col = c;
+    }
+    engine::Vec2 from;
+    int best;
+    int row = -1;
+    int col = -1;
+};
 
 typedef bool CellMarks[MAX_ROW][MAX_COL];
 
@@ -201,7 +220,8 @@ GameLayer::GameLayer()
       m_dRemainBubble(60), m_pWorld(nullptr), m_pContactListener(nullptr), m_pContactFilter(nullptr),
       m_pDebugDraw(nullptr), m_pShootBody(nullptr), m_ptTouch(0.0f, 0.0f), m_ptRelease(0.0f, 0.0f), m_bTouchEnded(false),
       m_bCanShoot(true), m_pCurSprite(nullptr), m_pNextSprite(nullptr), m_pShootSprite(nullptr), m_fAngle(0.0f),
-      m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f), m_dScore(0), m_dCombo(0),
+      m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f),
+      m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_pPoisonList(nullptr)
 {
     for (auto& row : m_arrSprite)
@@ -539,10 +559,13 @@ void GameLayer::initPhysics()
     b2BodyDef wallsDef;
     wallsDef.position.Set(0.0f, 0.0f);
     b2Body* walls = m_pWorld->CreateBody(&wallsDef);
-    const engine::Vec2 lt = VisibleRect::leftTop() / PTM_RATIO;
+    // The walls go on above the screen as high as the grid reaches: the top rows of a level can start out
+    // there, and a shot on its way up to them must not slip out sideways past the last bubble of a row.
+    const float top = std::max(VisibleRect::leftTop().y, calcCircleCenter(MAX_ROW - 1, 0).y + kBubbleRadiusPoints);
+    const engine::Vec2 lt = engine::Vec2(VisibleRect::leftTop().x, top) / PTM_RATIO;
     const engine::Vec2 lb = VisibleRect::leftBottom() / PTM_RATIO;
     const engine::Vec2 rb = VisibleRect::rightBottom() / PTM_RATIO;
-    const engine::Vec2 rt = VisibleRect::rightTop() / PTM_RATIO;
+    const engine::Vec2 rt = engine::Vec2(VisibleRect::rightTop().x, top) / PTM_RATIO;
     b2EdgeShape edge;
     b2FixtureDef wallFixture;
     wallFixture.shape = &edge;
@@ -567,7 +590,7 @@ b2Body* GameLayer::createKinematicBodys(const engine::Vec2& position, int row, i
     b2Body* body = m_pWorld->CreateBody(&def);
 
     const bool manyFlags = isInGrid(row, col) && m_arrBubble[row][col].flags.size() >= 2;
-    addBubbleFixture(body, kBubbleRadius, 0.0f, 0.1f, manyFlags ? GROUP_BOARD : GROUP_BOARD_LONE);
+    addBubbleFixture(body, kBubbleRadius, kFriction, 0.0f, 0.1f, manyFlags ? GROUP_BOARD : GROUP_BOARD_LONE);
 
     body->SetType(b2_kinematicBody);
     body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
@@ -798,13 +821,16 @@ void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
     const bool pulled = judgeExistNoFullSwirlInCurScreen();
     m_fAttractForce = kStartAttractForce;
     m_ptAttract = engine::Vec2(-1.0f, -1.0f);
+    m_dAttractRow = m_dAttractCol = -1;
     if (pulled) getActtractedPosition();
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(kShooter.x / PTM_RATIO, kShooter.y / PTM_RATIO);
     m_pShootBody = m_pWorld->CreateBody(&def);
-    addBubbleFixture(m_pShootBody, kBubbleRadius, 1.0f, 1.0f, pulled ? GROUP_SHOT_PULLED : GROUP_SHOT);
+    // Friction would turn part of the speed along a wall into spin at every bounce until a steep shot no longer
+    // rises: the shot slides off the walls and keeps its speed.
+    addBubbleFixture(m_pShootBody, kBubbleRadius, 0.0f, 1.0f, 1.0f, pulled ? GROUP_SHOT_PULLED : GROUP_SHOT);
     m_pShootBody->SetLinearVelocity(b2Vec2(m_fVelX / PTM_RATIO, m_fVelY / PTM_RATIO));
     m_pShootBody->SetAngularVelocity(0.0f);
     m_pShootBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
@@ -813,37 +839,41 @@ void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
 
 void GameLayer::getActtractedPosition()
 {
-    int slotRow[6], slotCol[6];
-    for (int i = 0; i < 6; ++i) slotRow[i] = slotCol[i] = -1;
-    int best = 10000;
-    int bestRow = -1, bestCol = -1;
+    // A slot keeps the free cell an earlier swirl wrote into it when this swirl has none there.
+    tagRowCol slots[6];
+    NearestCell target(kShooter, 10000);
     for (const tagSwirl& swirl : m_vecSwirl) {
-        if (!swirl.full) {
+        if (!swirl.full && isSwirlAt(swirl.row, swirl.col)) {
             for (int slot = 0; slot < 6; ++slot) {
                 int r, c;
                 if (getNeighbour(swirl.row, swirl.col, slot, NEIGHBOUR_LANDING, r, c) &&
-                    !m_arrBubble[r][c].isOccupied()) {
-                    slotRow[slot] = r;
-                    slotCol[slot] = c;
-                }
+                    !m_arrBubble[r][c].isOccupied())
+                    slots[slot] = tagRowCol{r, c};
             }
         }
-        for (int slot = 0; slot < 6; ++slot) {
-            if (slotRow[slot] < 0) continue;
-            const engine::Vec2 centre = calcCircleCenter(slotRow[slot], slotCol[slot]);
-            const int d = static_cast<int>(std::hypot(centre.x - kShooter.x, centre.y - kShooter.y));
-            if (d < best) {
-                best = d;
-                bestRow = slotRow[slot];
-                bestCol = slotCol[slot];
-            }
-        }
+        for (const tagRowCol& slot : slots)
+            if (slot.row >= 0) target.offer(slot.row, slot.col, calcCircleCenter(slot.row, slot.col));
     }
-    if (bestRow >= 0) m_ptAttract = calcCircleCenter(bestRow, bestCol);
+    if (target.row < 0) return;
+    m_ptAttract = calcCircleCenter(target.row, target.col);
+    m_dAttractRow = target.row;
+    m_dAttractCol = target.col;
+}
+
+float GameLayer::ceilingY() const { return calcCircleCenter(m_dMaxCol + 1, 0).y; }
+
+void GameLayer::spendShot()
+{
+    if (m_pShootBody) m_pWorld->DestroyBody(m_pShootBody);
+    m_pShootBody = nullptr;
+    if (m_pShootSprite) removeChild(m_pShootSprite);
+    m_pShootSprite = nullptr;
+    m_bCanShoot = true;
 }
 
 void GameLayer::updateDynamicBubblePosition()
 {
+    const float ceiling = ceilingY();
     b2Body* body = m_pWorld->GetBodyList();
     while (body) {
         b2Body* next = body->GetNext();
@@ -854,43 +884,71 @@ void GameLayer::updateDynamicBubblePosition()
         }
         const b2Vec2 p = body->GetPosition();
         sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
-        if (sprite->getPositionY() < kCatchLine) {
-            calcSpriteScore(sprite->getPosition(), 1);
-            // A shot that strikes the lowest row from below has no cell to land in and bounces back down; it
-            // leaves like a falling animal, and the shooter must not wait for its landing for ever.
-            if (sprite == m_pShootSprite) {
-                m_pShootSprite = nullptr;
-                m_bCanShoot = true;
+        const float y = sprite->getPositionY();
+        if (sprite != m_pShootSprite) {
+            if (y < kCatchLine) {
+                calcSpriteScore(sprite->getPosition(), 1);
+                removeChild(sprite);
+                m_pWorld->DestroyBody(body);
             }
-            if (body == m_pShootBody) m_pShootBody = nullptr;
-            removeChild(sprite);
-            m_pWorld->DestroyBody(body);
-        } else if (sprite == m_pShootSprite &&
-                   sprite->getPositionY() - kBubbleRadiusPoints > VisibleRect::leftTop().y) {
-            // Once the top row has sunk below the shooter a shot can miss the whole board; nothing above the
-            // screen would ever stop it, and the shooter would wait for its landing for ever. The shot is
-            // spent, so the next one is loaded.
+        } else if (y < kCatchLine) {
+            // A shot that strikes the lowest row from below, with no cell beside the bubble it hits, bounces back
+            // down and leaves unlanded. It never was on the board, so it scores nothing; the shooter must not
+            // wait for its landing for ever.
+            spendShot();
+        } else if (y - kBubbleRadiusPoints > VisibleRect::leftTop().y && y > ceiling) {
+            // Nothing ever hangs above the ceiling, so nothing can catch a shot beyond it: one fired after the
+            // ceiling sank below the shooter is spent once it has left the screen.
             engine::log("shot left the screen");
-            m_pShootSprite = nullptr;
-            if (body == m_pShootBody) m_pShootBody = nullptr;
-            removeChild(sprite);
-            m_pWorld->DestroyBody(body);
-            m_bCanShoot = true;
-        } else if (m_ptAttract.x != -1.0f || m_ptAttract.y != -1.0f) {
-            bool pulled = false;
-            for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-                if (f->GetFilterData().groupIndex == GROUP_SHOT_PULLED) pulled = true;
-            if (pulled) {
-                const b2Vec2 a(m_ptAttract.x / PTM_RATIO, m_ptAttract.y / PTM_RATIO);
-                b2Vec2 v = p - a;
-                const float length = v.Length();
-                if (length >= b2_epsilon) v *= 1.0f / length;
-                m_fAttractForce += 100.0f;
-                body->ApplyForce(-m_fAttractForce * v, a, true);
-            }
+            spendShot();
+        } else if (isPulled(body)) {
+            pullShot(body);
+        } else {
+            // Box2D caps how far a body moves in one step and keeps the capped speed, so after a long frame the
+            // shot would crawl on; a shot let go by a swirl has whatever speed the pull left it. A shot always
+            // flies on at the speed it was fired with.
+            const b2Vec2 v = body->GetLinearVelocity();
+            const float speed = v.Length();
+            body->SetLinearVelocity(speed > b2_epsilon ? (kShotSpeed / PTM_RATIO / speed) * v
+                                                       : b2Vec2(0.0f, kShotSpeed / PTM_RATIO));
         }
         body = next;
     }
+}
+
+bool GameLayer::isPulled(const b2Body* shot) const
+{
+    if (m_ptAttract.x == -1.0f && m_ptAttract.y == -1.0f) return false;
+    for (const b2Fixture* f = shot->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetFilterData().groupIndex == GROUP_SHOT_PULLED) return true;
+    return false;
+}
+
+void GameLayer::pullShot(b2Body* shot)
+{
+    bool swirlBeside = false;
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (getNeighbour(m_dAttractRow, m_dAttractCol, slot, NEIGHBOUR_LANDING, r, c) && isSwirlAt(r, c))
+            swirlBeside = true;
+    }
+    if (!swirlBeside) {
+        // The swirl was eaten or fell while the shot flew: nothing is left to catch it at the pull's end. It
+        // flies on as a plain shot, at its full speed again from the next frame on.
+        for (b2Fixture* f = shot->GetFixtureList(); f; f = f->GetNext()) {
+            b2Filter filter = f->GetFilterData();
+            filter.groupIndex = GROUP_SHOT;
+            f->SetFilterData(filter);
+        }
+        m_ptAttract = engine::Vec2(-1.0f, -1.0f);
+        return;
+    }
+    const b2Vec2 a(m_ptAttract.x / PTM_RATIO, m_ptAttract.y / PTM_RATIO);
+    b2Vec2 v = shot->GetPosition() - a;
+    const float length = v.Length();
+    if (length >= b2_epsilon) v *= 1.0f / length;
+    m_fAttractForce += 100.0f;
+    shot->ApplyForce(-m_fAttractForce * v, a, true);
 }
 
 // ---- landing -------------------------------------------------------------------------------------------------
@@ -901,8 +959,8 @@ void GameLayer::collisionDetection(float)
     std::vector<BubbleContact>& contacts = m_pContactListener->m_vecContacts;
     // Landing destroys the shot's body, which ends its contacts and edits the list: only land once the walk
     // is over.
-    int landRow = -1, landCol = -1;
     const engine::Vec2 p = m_pShootSprite->getPosition();
+    NearestCell landing(p, 1000);
     for (const BubbleContact& contact : contacts) {
         b2Body* a = contact.fixtureA->GetBody();
         b2Body* b = contact.fixtureB->GetBody();
@@ -920,24 +978,28 @@ void GameLayer::collisionDetection(float)
                     col = c;
                 }
         if (row < 0) continue;
-        int best = 1000;
         for (int slot = 0; slot < 6; ++slot) {
             int r, c;
-            if (!getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) || m_arrBubble[r][c].isOccupied()) continue;
-            const engine::Vec2 centre = calcCircleCenter(r, c);
-            const int d = static_cast<int>(std::hypot(p.x - centre.x, p.y - centre.y));
-            if (d < best) {
-                best = d;
-                landRow = r;
-                landCol = c;
-            }
+            // Nothing may come to rest above the top row: no match or drop would ever take it away again.
+            if (getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) && r <= m_dMaxCol &&
+                !m_arrBubble[r][c].isOccupied())
+                landing.offer(r, c, calcCircleCenter(r, c));
         }
         // A shot wedged between the wall and the board can touch a bubble with no free cell beside it (one in
         // the top row at the wall) together with the one below it; it lands beside the first touched bubble
         // that has room, rather than bouncing back down unlanded.
-        if (landRow >= 0) break;
+        if (landing.row >= 0) break;
     }
-    if (landRow >= 0) collision(landRow, landCol);
+    // The ceiling leaves a gap at one wall, a little wider than a bubble, and a shot can rise through it
+    // untouched. Having come up to the ceiling it takes the nearest free cell of the top row.
+    if (landing.row < 0 && m_pShootBody && m_dMaxCol >= 0) {
+        const float ceiling = ceilingY();
+        if (p.y < ceiling && m_pShootBody->GetPosition().y * PTM_RATIO >= ceiling) {
+            for (int c = 0; c < MAX_COL; ++c)
+                if (!m_arrBubble[m_dMaxCol][c].isOccupied()) landing.offer(m_dMaxCol, c, calcCircleCenter(m_dMaxCol, c));
+        }
+    }
+    if (landing.row >= 0) collision(landing.row, landing.col);
     contacts.clear();
 }
 
@@ -1289,6 +1351,11 @@ void GameLayer::frozenAfterSameDetect()
 
 // Swirls.
 
+bool GameLayer::isSwirlAt(int row, int col) const
+{
+    return isInGrid(row, col) && m_arrBubble[row][col].isOccupied() && m_arrBubble[row][col].flags[0] == BUBBLE_SWIRL;
+}
+
 bool GameLayer::isSwirlSurrounded(const tagSwirl& swirl) const
 {
     for (int slot = 0; slot < 6; ++slot) {
@@ -1313,7 +1380,8 @@ void GameLayer::swirlDetect(int, int)
 bool GameLayer::judgeExistNoFullSwirlInCurScreen()
 {
     for (const tagSwirl& swirl : m_vecSwirl) {
-        if (swirl.full != 0) continue;
+        // A record outlives a swirl taken by a blast, a spider or the frost; only a swirl in its cell pulls.
+        if (swirl.full != 0 || !isSwirlAt(swirl.row, swirl.col)) continue;
         const float y = calcCircleCenter(swirl.row, swirl.col).y;
         if (y > 250.0f && y < 960.0f) return true;
     }
@@ -1438,7 +1506,7 @@ b2Body* GameLayer::createSpriteBody(int row, int col, std::vector<int> flags)
         body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
     }
 
-    addBubbleFixture(body, kFallingRadius, 1.0f, 1.0f, GROUP_FALLING);
+    addBubbleFixture(body, kFallingRadius, kFriction, 1.0f, 1.0f, GROUP_FALLING);
 
     const long first = lrand48();
     const long second = lrand48();

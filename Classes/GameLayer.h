@@ -167,6 +167,9 @@ public:
     float m_fVelY;
     engine::Vec2 m_ptAttract;
     float m_fAttractForce;
+    // The cell the shot is pulled to; the pull lasts while a swirl is beside it.
+    int m_dAttractRow;
+    int m_dAttractCol;
 
     // Matching and score.
     std::vector<tagBubble> m_vecSameBubble;
@@ -201,4 +204,14 @@ private:
     void infectCell(int row, int col);
     // Every existing neighbour of the swirl's cell is occupied.
     bool isSwirlSurrounded(const tagSwirl& swirl) const;
+    // The cell holds a swirl.
+    bool isSwirlAt(int row, int col) const;
+    // The shot flies on a swirl's pull.
+    bool isPulled(const b2Body* shot) const;
+    // One frame of the pull on the shot, or its release once the swirl has gone.
+    void pullShot(b2Body* shot);
+    // Height of the ceiling row's centres, in points.
+    float ceilingY() const;
+    // The shot in flight leaves play without landing, and the next one may be fired.
+    void spendShot();
 };

@@ -12,6 +12,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 using gametest::Node;
 using gametest::SceneFixture;
 using gametest::kFrame;
@@ -53,14 +55,16 @@ TEST_F(LevelScene, BuildsSpritesBodiesCeilingAndWalls)
     EXPECT_EQ(layer->m_pTopBody, layer->findBodyOfSprite(layer->m_arrSprite[4][0]));
     EXPECT_FLOAT_EQ(layer->m_fTopBodyY * 32.0f, layer->calcCircleCenter(4, 0).y);
 
-    // Side walls at x = 0 and x = 540 over the whole height; nothing above or below.
+    // Side walls at x = 0 and x = 540 from the screen's bottom up to the grid's last row; nothing above or below.
     std::vector<float> wallX;
     for (const b2Body* b = layer->m_pWorld->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() != b2_staticBody) continue;
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
             EXPECT_EQ(edge->m_vertex1.x, edge->m_vertex2.x);
-            EXPECT_FLOAT_EQ(std::abs(edge->m_vertex1.y - edge->m_vertex2.y) * 32.0f, 960.0f);
+            EXPECT_FLOAT_EQ(std::min(edge->m_vertex1.y, edge->m_vertex2.y), 0.0f);
+            EXPECT_NEAR(std::max(edge->m_vertex1.y, edge->m_vertex2.y) * 32.0f,
+                        layer->calcCircleCenter(MAX_ROW - 1, 0).y + 27.5f, 0.01f);
             EXPECT_EQ(f->GetFilterData().groupIndex, GROUP_WALL);
             wallX.push_back(edge->m_vertex1.x * 32.0f);
         }

@@ -166,18 +166,21 @@ TEST_F(Play, ReleaseDuringFlightFiresRightAfterTheLanding)
     EXPECT_EQ(layer->m_arrBubble[1][3].flags, (std::vector<int32_t>{4, 9})) << "the first shot landed below";
 }
 
-TEST_F(Play, AShotThatLeavesTheTopOfTheScreenIsSpentAndTheNextOneLoads)
+TEST_F(Play, AShotAboveTheWholeBoardIsSpentOnceOffTheScreenAndTheNextOneLoads)
 {
-    // Once the top row has sunk below the shooter a shot misses the whole board and nothing above would stop it.
+    // Only the top row is left, and it has sunk out of the screen (the danger line does not look at it): nothing
+    // above a shot can ever catch it.
     GameLayer* layer = startLive(levelXml(0, 2, {{2, 3, {4, 9}}}));
+    for (b2Body* b = layer->m_pWorld->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_kinematicBody) b->SetTransform(b->GetPosition() - b2Vec2(0.0f, 800.0f / 32), 0.0f);
+    runFrames(1);
+    ASSERT_LT(layer->calcCircleCenter(3, 0).y, 0.0f) << "the ceiling is below the screen";
     tap(engine::Vec2(250, 700));
     runFrames(1);
-    b2Body* shot = layer->m_pShootBody;
-    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(layer->m_pShootSprite, nullptr);
     const int remain = layer->m_dRemainBubble;
-    shot->SetTransform(b2Vec2(250.0f / 32, (960.0f + 28.0f) / 32), 0.0f);
     engine::LogCapture log;
-    runFrames(1);
+    for (int i = 0; i < 60 && layer->m_pShootSprite; ++i) runFrames(1);
     EXPECT_EQ(layer->m_pShootSprite, nullptr);
     EXPECT_EQ(layer->m_pShootBody, nullptr);
     EXPECT_TRUE(layer->m_bCanShoot);
@@ -189,26 +192,36 @@ TEST_F(Play, AShotThatLeavesTheTopOfTheScreenIsSpentAndTheNextOneLoads)
     EXPECT_NE(layer->m_pShootSprite, nullptr) << "the next shot fires";
 }
 
-TEST_F(Play, ShotBouncesOffTheWallAtUnchangedSpeedAndItsSpriteFollows)
+TEST_F(Play, AShotOnItsWayToRowsAboveTheScreenFliesOnAndLands)
+{
+    // The level's rows start above the screen: the shot leaves the screen before it reaches them.
+    GameLayer* layer = startLive(levelXml(0, 10, {{10, 3, {4, 9}}, {10, 4, {5, 9}}}));
+    ASSERT_GT(layer->calcCircleCenter(10, 3).y - 27.5f * 3, 960.0f);
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    const int colour = layer->m_pShootSprite->getSpriteFlag();
+    for (int i = 0; i < 120 && layer->m_pShootSprite; ++i) runFrames(1);
+    EXPECT_EQ(layer->m_pShootSprite, nullptr);
+    EXPECT_EQ(layer->m_arrBubble[9][3].flags, (std::vector<int32_t>{colour, 9})) << "right under the two";
+}
+
+TEST_F(Play, ShotKeepsItsSpeedThroughWallBouncesAndLongFramesAndItsSpriteFollows)
 {
     GameLayer* layer = startLive(levelXml(0, 2, {{2, 7, {2, 9}}}));
     tap(releaseAt(3.1415926 * 5 / 6));
     runFrames(1);
     b2Body* shot = layer->m_pShootBody;
     ASSERT_NE(shot, nullptr);
-    const float speed = shot->GetLinearVelocity().Length();
-    EXPECT_NEAR(speed, 56.25f, 1e-3);
+    EXPECT_NEAR(shot->GetLinearVelocity().Length(), 56.25f, 1e-3);
     bool bounced = false;
     for (int i = 0; i < 20 && !bounced; ++i) {
         runFrames(1);
         bounced = shot->GetLinearVelocity().x > 0.0f;
     }
     ASSERT_TRUE(bounced);
-    runFrames(1);
+    // A mirror bounce: what crossed the wall comes back whole, and so does what ran along it.
     EXPECT_NEAR(shot->GetLinearVelocity().x, 48.71f, 0.01f);
-    // What crosses the wall comes back whole. (Friction 0.2 on both sides turns part of the speed along the
-    // wall into spin, as it does for any bubble of the board.)
-    EXPECT_LT(shot->GetLinearVelocity().Length(), speed);
+    EXPECT_NEAR(shot->GetLinearVelocity().y, 28.125f, 0.01f);
     EXPECT_GT(layer->m_pShootSprite->getPositionX(), 27.0f);
     // The sprite is placed where the body was before the frame's physics step.
     const b2Vec2 p = shot->GetPosition();
@@ -216,6 +229,14 @@ TEST_F(Play, ShotBouncesOffTheWallAtUnchangedSpeedAndItsSpriteFollows)
     EXPECT_NEAR(layer->m_pShootSprite->getPositionX(), p.x * 32, 1e-3);
     EXPECT_NEAR(layer->m_pShootSprite->getPositionY(), p.y * 32, 1e-3);
     EXPECT_GT(shot->GetPosition().y, p.y);
+
+    // A frame of a tenth of a second takes the shot farther than the physics lets a body move in one step,
+    // which slows it; the next frame gives it its speed back.
+    engine::Director::getInstance()->mainLoop(0.1f);
+    ASSERT_NE(layer->m_pShootSprite, nullptr);
+    EXPECT_LT(shot->GetLinearVelocity().Length(), 56.0f);
+    runFrames(1);
+    EXPECT_NEAR(shot->GetLinearVelocity().Length(), 56.25f, 1e-3);
 }
 
 TEST_F(Play, ShooterOffersOnlyColoursOfTheLevelsRows)
@@ -343,6 +364,39 @@ TEST_F(Play, TouchesThatCannotLandAreDroppedAndTheShotFliesOn)
     layer->collisionDetection(kFrame);
     EXPECT_EQ(layer->m_pShootSprite, nullptr);
     EXPECT_EQ(layer->m_arrBubble[0][3].flags, (std::vector<int32_t>{4, 9})) << "the only room beside (0, 2)";
+}
+
+TEST_F(Play, AShotRisingAlongTheWallToTheCeilingLandsInTheTopRow)
+{
+    // Odd rows leave 59.5 points at the left wall, a little more than a bubble. A shot sliding up the wall
+    // passes an odd top row untouched and meets the ceiling bubble above, whose only free cell lies above the
+    // ceiling: it bounces off and lands beside the top-row bubble it passed. Or it rises through the gap of an
+    // odd ceiling row and meets nothing at all: it lands in the top row where it crossed the ceiling line.
+    struct Case {
+        const char* name;
+        int maxCol;
+        std::vector<Node> nodes;
+        int row, col; // where it lands
+    } cases[] = {
+        {"into a ceiling bubble with no room below", 3, {{3, 0, {2, 9}}, {3, 4, {2, 9}}}, 2, 0},
+        {"through the ceiling's gap", 2, {{2, 5, {2, 9}}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLayer* layer = startLive(levelXml(0, c.maxCol, c.nodes));
+        tap(engine::Vec2(250, 700));
+        runFrames(1);
+        b2Body* shot = layer->m_pShootBody;
+        ASSERT_NE(shot, nullptr);
+        const int colour = layer->m_pShootSprite->getSpriteFlag();
+        shot->SetTransform(b2Vec2(28.0f / 32, layer->calcCircleCenter(0, 0).y / 32), 0.0f);
+        shot->SetLinearVelocity(b2Vec2(0.0f, 56.25f));
+        for (int i = 0; i < 60 && layer->m_pShootSprite; ++i) runFrames(1);
+        EXPECT_EQ(layer->m_pShootSprite, nullptr) << "landed";
+        EXPECT_EQ(layer->m_arrBubble[c.row][c.col].flags, (std::vector<int32_t>{colour, 9}));
+        for (int r = c.maxCol + 2; r < MAX_ROW; ++r)
+            for (int k = 0; k < MAX_COL; ++k) EXPECT_FALSE(layer->m_arrBubble[r][k].isOccupied()) << r << ", " << k;
+    }
 }
 
 // ---- matching, dropping, removal -----------------------------------------------------------------------------
@@ -482,6 +536,24 @@ TEST_F(Play, FallingBubblesScoreOnlyInTheCatchSlots)
     }
     // The floating number rises 100 points and goes after 1 s.
     runFrames(61);
+    EXPECT_EQ(countChildren(layer, isNumber), 0);
+}
+
+TEST_F(Play, AShotBouncedDownOffAFullLowestRowScoresNothing)
+{
+    // Rows 0 and 1 are full: a shot that strikes row 0 from below has no cell to land in. Aimed at the centre of
+    // (0, 3) it comes straight back down, through the third catch slot. It never joined the board.
+    std::vector<Node> nodes;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < MAX_COL; ++c) nodes.push_back({r, c, {r * 2 + c % 2, 9}});
+    GameLayer* layer = startLive(levelXml(0, 1, nodes));
+    tap(layer->calcCircleCenter(0, 3));
+    runFrames(1);
+    ASSERT_NE(layer->m_pShootSprite, nullptr);
+    for (int i = 0; i < 120 && layer->m_pShootSprite; ++i) runFrames(1);
+    EXPECT_EQ(layer->m_pShootSprite, nullptr);
+    EXPECT_TRUE(layer->m_bCanShoot) << "the shooter is free again";
+    EXPECT_EQ(layer->m_dScore, 0);
     EXPECT_EQ(countChildren(layer, isNumber), 0);
 }
 
@@ -785,6 +857,7 @@ TEST_F(Play, PauseButtonAndContinueButtonToggleThePause)
     runFrames(1);
     EXPECT_FALSE(layer->m_bPause) << "the pause button also resumes";
     EXPECT_EQ(layer->getChildByTag(5), nullptr);
+
 }
 
 TEST_F(Play, PauseStaysUsableOverTheResultDialog)

@@ -42,6 +42,13 @@ protected:
         countBodies(layer, s, k, d);
         return k;
     }
+    // Frames until the shot in flight has landed, at most 600.
+    static int framesToLand(const GameLayer* layer)
+    {
+        int frames = 0;
+        for (; layer->m_pShootSprite && frames < 600; ++frames) runFrames(1);
+        return frames;
+    }
 };
 
 // ---- bombs ---------------------------------------------------------------------------------------------------
@@ -517,6 +524,56 @@ TEST_F(Specials, OnlyAnOpenSwirlOnScreenPullsAndFillingItsLastGapStopsThePull)
     if (!layer->m_arrBubble[0][1].isOccupied()) land(layer, 4, 0, 1);
     EXPECT_EQ(layer->m_vecSwirl[0].full, 1);
     EXPECT_FALSE(layer->judgeExistNoFullSwirlInCurScreen());
+}
+
+namespace {
+
+// A full top row with an open swirl under it at (3, 3); `extra` adds to it.
+std::string swirlBoard(std::vector<Node> extra = {})
+{
+    std::vector<Node> nodes = {{4, 0, {0, 9}}, {4, 1, {1, 9}}, {4, 2, {2, 9}}, {4, 3, {3, 9}},
+                               {4, 4, {4, 9}}, {4, 5, {5, 9}}, {4, 6, {0, 9}}, {4, 7, {1, 9}}, {3, 3, {8}}};
+    nodes.insert(nodes.end(), extra.begin(), extra.end());
+    return board(nodes);
+}
+
+} // namespace
+
+TEST_F(Specials, ASwirlTakenByABlastPullsNoMore)
+{
+    GameLayer* layer = startLive(swirlBoard({{3, 4, {7}}}));
+    layer->m_vecBomb[0].armed = 1;
+    layer->m_vecBomb[0].countdown = 1;
+    land(layer, 0, 2, 4);
+    ASSERT_FALSE(layer->m_arrBubble[3][3].isOccupied()) << "the blast took the swirl";
+    ASSERT_EQ(layer->m_vecSwirl.size(), 1u) << "its record stays";
+    EXPECT_FALSE(layer->judgeExistNoFullSwirlInCurScreen());
+    runFrames(2);
+
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    ASSERT_NE(layer->m_pShootBody, nullptr);
+    EXPECT_EQ(groupOf(layer->m_pShootBody), GROUP_SHOT) << "it flies straight";
+    EXPECT_LT(framesToLand(layer), 30);
+}
+
+TEST_F(Specials, AShotLetGoByASwirlEatenInFlightFliesOnAtFullSpeedAndLands)
+{
+    GameLayer* layer = startLive(swirlBoard());
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    b2Body* shot = layer->m_pShootBody;
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(groupOf(shot), GROUP_SHOT_PULLED);
+    runFrames(3);
+    ASSERT_NE(layer->m_pShootSprite, nullptr);
+    // A spider's meal takes the swirl while the shot is on its way.
+    layer->cobWebEffectCallBack1(layer, tagRowCol{3, 3});
+    runFrames(2);
+    ASSERT_NE(layer->m_pShootSprite, nullptr);
+    EXPECT_EQ(groupOf(shot), GROUP_SHOT);
+    EXPECT_NEAR(shot->GetLinearVelocity().Length(), 56.25f, 1e-3);
+    EXPECT_LT(framesToLand(layer), 60);
 }
 
 // ---- landing beside the wall ---------------------------------------------------------------------------------
