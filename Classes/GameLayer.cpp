@@ -222,7 +222,8 @@ GameLayer::GameLayer()
       m_bCanShoot(true), m_pCurSprite(nullptr), m_pNextSprite(nullptr), m_pShootSprite(nullptr), m_fAngle(0.0f),
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f),
       m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
-      m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_pPoisonList(nullptr)
+      m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_bIntroOver(false), m_pPauseMenu(nullptr),
+      m_pPoisonList(nullptr)
 {
     for (auto& row : m_arrSprite)
         for (BubbleSprite*& sprite : row) sprite = nullptr;
@@ -324,9 +325,10 @@ bool GameLayer::init()
             pauseNormal, pauseSelect, [this](engine::Ref* sender) { pauseCallBack(sender); })) {
         pauseItem->setPosition(engine::Vec2(50, 920));
         pauseItem->setLocalZOrder(2);
-        if (engine::Menu* menu = engine::Menu::create({pauseItem})) {
-            menu->setPosition(engine::Vec2(0, 0));
-            addChild(menu, 2);
+        m_pPauseMenu = engine::Menu::create({pauseItem});
+        if (m_pPauseMenu) {
+            m_pPauseMenu->setPosition(engine::Vec2(0, 0));
+            addChild(m_pPauseMenu, 2);
         }
     }
 
@@ -364,6 +366,8 @@ bool GameLayer::init()
         emitter->setPosition(engine::Vec2(w / 2, 120));
         addChild(emitter, 2);
     }
+
+    setKeypadEnabled(true);
 
     runAction(engine::Sequence::create(
         engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { ready(); }),
@@ -405,9 +409,12 @@ void GameLayer::goCallBack() { removeChildByTag(kTagGo); }
 
 void GameLayer::prepareDate()
 {
+    m_bIntroOver = true;
+    // Paused during the intro: the board waits for the resume, which starts it and takes touches.
+    const float speed = m_bPause ? 0.0f : kSlowSpeed;
     for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
         if (body->GetType() != b2_kinematicBody) continue;
-        body->SetLinearVelocity(b2Vec2(0.0f, kSlowSpeed));
+        body->SetLinearVelocity(b2Vec2(0.0f, speed));
         body->SetAngularVelocity(0.0f);
         const BubbleSprite* sprite = spriteOfBody(body);
         if (!sprite) continue;
@@ -419,6 +426,7 @@ void GameLayer::prepareDate()
             }
         }
     }
+    if (m_bPause) return;
     registerTouches();
     m_bStart = true;
 }
@@ -707,7 +715,8 @@ void GameLayer::fillState(engine::Json& level) const
 
 void GameLayer::draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld)
 {
-    if (!m_pWorld || !m_pDebugDraw) return;
+    // No aiming under a dialog.
+    if (!m_pWorld || !m_pDebugDraw || m_bPause || isOver()) return;
     const b2Vec2 p1(kShooter.x / PTM_RATIO, kShooter.y / PTM_RATIO);
     const b2Vec2 p2(m_ptTouch.x / PTM_RATIO, m_ptTouch.y / PTM_RATIO);
     // Box2D refuses a ray of zero length; a finger right on the shooter has no direction to show.
@@ -1108,7 +1117,8 @@ void GameLayer::infectCell(int row, int col)
 
 void GameLayer::poisionEffect(engine::Node*, const tagPoisonHit* hit)
 {
-    if (!hit) return;
+    // Once the level is won or lost the board stands still behind its dialog, and so does the poison.
+    if (!hit || isOver()) return;
     if (engine::LabelAtlas* label = engine::LabelAtlas::create("", "fonts/digital.png", 50, 58, '-')) {
         label->setPosition(calcCircleCenter(hit->row, hit->col));
         label->setScale(0.4f);
@@ -1275,7 +1285,7 @@ void GameLayer::cobWebEffect(engine::Node*, void*)
 void GameLayer::cobWebEffectCallBack1(engine::Node*, const tagRowCol& victim)
 {
     const int row = victim.row, col = victim.col;
-    if (!isInGrid(row, col)) return;
+    if (!isInGrid(row, col) || isOver()) return;
     m_arrBubble[row][col].flags.clear();
     BubbleSprite* sprite = m_arrSprite[row][col];
     if (b2Body* body = findBodyOfSprite(sprite)) {
@@ -1454,7 +1464,8 @@ void GameLayer::createFallSpriteAnimal()
 
 void GameLayer::callBackRemoveBubble(engine::Node*, const tagBubble& bubble)
 {
-    if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col)) return;
+    // A level that ended in the landing's own frame keeps its board as it was, behind the dialog.
+    if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col) || isOver()) return;
     const int row = bubble.row, col = bubble.col;
     const int last = bubble.flags.back();
     m_arrBubble[row][col].flags.clear();
@@ -1475,7 +1486,7 @@ void GameLayer::callBackRemoveBubble(engine::Node*, const tagBubble& bubble)
 
 void GameLayer::callBackCreateParticleAndbody(engine::Node*, const tagBubble& bubble)
 {
-    if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col)) return;
+    if (bubble.flags.empty() || !isInGrid(bubble.row, bubble.col) || isOver()) return;
     const int row = bubble.row, col = bubble.col;
     // Its board body went in the first step, which always runs right before this one.
     // Only a bubble still on the board falls: one that went already (queued twice, or eaten) must not fall and
@@ -1643,6 +1654,7 @@ void GameLayer::judgeIsVictory()
     setTouchEnabled(false);
     if (moving) return;
 
+    closePlay();
     if (m_pHighLine) removeChild(m_pHighLine);
     m_pHighLine = nullptr;
     if (m_pCurSprite) removeChild(m_pCurSprite);
@@ -1673,6 +1685,7 @@ void GameLayer::judgeIsFailure()
     if (!lost) return;
 
     m_fSpeed = 0.0f;
+    closePlay();
     if (FailureDialog* dialog = FailureDialog::create(5)) {
         popUpCentred(dialog);
         addChild(dialog, 2);
@@ -1702,6 +1715,8 @@ void GameLayer::updateDlgScoreNum(float)
 
 void GameLayer::pauseCallBack(engine::Ref*)
 {
+    // A won or lost level has nothing left to pause.
+    if (isOver()) return;
     if (!m_bPause) {
         m_bStart = false;
         setBoardVelocity(0.0f);
@@ -1714,10 +1729,42 @@ void GameLayer::pauseCallBack(engine::Ref*)
         m_bPause = true;
         return;
     }
-    m_bStart = true;
-    setBoardVelocity(m_fSpeed);
     m_bPause = false;
     if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);
+    // Before the intro is over the board is not live yet: the intro starts it.
+    if (!m_bIntroOver) return;
+    m_bStart = true;
+    setBoardVelocity(m_fSpeed);
     schedule([this](float dt) { updateAllSpritePosition(dt); }, kBoardTimer, 0.05f);
     registerTouches();
+}
+
+void GameLayer::onKeyBack() { pauseCallBack(nullptr); }
+
+bool GameLayer::isOver() const { return m_bVictory != 0 || m_bFailure != 0; }
+
+void GameLayer::closePlay()
+{
+    if (m_pPauseMenu) removeChild(m_pPauseMenu);
+    m_pPauseMenu = nullptr;
+    if (m_bPause) {
+        m_bPause = false;
+        if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);
+    }
+    // The rewards of a last landing would show over the dialog.
+    extraAtionFinishRemoveLabel();
+    extraAtionFinishRemoveCombo();
+    eliminateAchievementActionFinishedCallBack();
+    // Whatever still flies or falls would hang still in mid-air: the world no longer steps.
+    b2Body* body = m_pWorld->GetBodyList();
+    while (body) {
+        b2Body* next = body->GetNext();
+        if (body->GetType() == b2_dynamicBody) {
+            if (BubbleSprite* sprite = spriteOfBody(body)) removeChild(sprite);
+            m_pWorld->DestroyBody(body);
+        }
+        body = next;
+    }
+    m_pShootBody = nullptr;
+    m_pShootSprite = nullptr;
 }

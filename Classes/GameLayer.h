@@ -11,6 +11,7 @@
 namespace engine {
 class Json;
 class LabelAtlas;
+class Menu;
 class Renderer;
 class Ref;
 class Scene;
@@ -118,8 +119,11 @@ public:
     void swirlInit();
     // Star scores from the initial board.
     void calcLevelScore();
-    // The pause button and the pause dialog's continue button.
+    // The pause button, the pause dialog's continue button and the back key; nothing once the level is over.
     void pauseCallBack(engine::Ref* sender);
+    void onKeyBack() override;
+    // The level has been won or lost.
+    bool isOver() const;
 
     // Aiming: the layer takes single touches once the intro is over.
     bool onTouchBegan(engine::Touch* touch) override;
@@ -180,6 +184,10 @@ public:
     int m_dScoreL2;
     int m_dScoreL3;
     bool m_bPause;
+    // The intro has handed over to play (the board may still wait for a resume).
+    bool m_bIntroOver;
+    // The pause button's menu; gone once the level is over.
+    engine::Menu* m_pPauseMenu;
 
     // Every infection of the level, newest first; freed with the layer.
     tagPoisonHit* m_pPoisonList;
@@ -214,4 +222,6 @@ private:
     float ceilingY() const;
     // The shot in flight leaves play without landing, and the next one may be fired.
     void spendShot();
+    // The end of play under a result dialog: no more pause, and nothing left flying, falling or showing over it.
+    void closePlay();
 };

@@ -8,8 +8,10 @@
 #include "SceneSupport.h"
 #include "VictoryDialog.h"
 
+#include "engine/KeyCode.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
@@ -778,10 +780,9 @@ TEST_F(Play, RunningOutOfBubblesLosesOnTheLastShotAndSavesNothing)
     runFrames(1);
     EXPECT_EQ(layer->m_dRemainBubble, 0);
     EXPECT_EQ(layer->m_bFailure, 1);
-    ASSERT_NE(layer->m_pShootSprite, nullptr) << "that shot never lands";
-    const engine::Vec2 frozenAt = layer->m_pShootSprite->getPosition();
+    EXPECT_EQ(layer->m_pShootSprite, nullptr) << "that shot never lands: it is cleared with the loss";
+    EXPECT_EQ(dynamicBodies(layer), 0);
     runFrames(30);
-    EXPECT_EQ(layer->m_pShootSprite->getPosition(), frozenAt);
     EXPECT_EQ(gametest::readFile(folders.writable() + "levelConfig.xml"), before);
 }
 
@@ -834,7 +835,7 @@ TEST_F(Play, PauseFreezesTheBoardButNotTheShotInFlight)
     EXPECT_NEAR(landed->GetPosition().y * 32, layer->calcCircleCenter(1, 3).y, 0.2f) << "it sinks with the board";
 }
 
-TEST_F(Play, PauseButtonAndContinueButtonToggleThePause)
+TEST_F(Play, PauseButtonContinueButtonAndBackKeyToggleThePause)
 {
     GameLayer* layer = startLive(levelXml(0, 2, {{2, 3, {4, 9}}}));
     tap(engine::Vec2(50, 920));
@@ -858,20 +859,84 @@ TEST_F(Play, PauseButtonAndContinueButtonToggleThePause)
     EXPECT_FALSE(layer->m_bPause) << "the pause button also resumes";
     EXPECT_EQ(layer->getChildByTag(5), nullptr);
 
+    // The back key pauses, and in the pause dialog it resumes.
+    engine::Director::getInstance()->pushKeyEvent(engine::KeyCode::Back);
+    runFrames(1);
+    EXPECT_TRUE(layer->m_bPause);
+    EXPECT_NE(layer->getChildByTag(5), nullptr);
+    engine::Director::getInstance()->pushKeyEvent(engine::KeyCode::Back);
+    runFrames(1);
+    EXPECT_FALSE(layer->m_bPause);
+    EXPECT_EQ(layer->getChildByTag(5), nullptr);
 }
 
-TEST_F(Play, PauseStaysUsableOverTheResultDialog)
+TEST_F(Play, PauseDuringTheIntroHoldsTheBoardUntilTheResume)
 {
-    GameLayer* layer = startLive(levelXml(0, 3, {{0, 0, {1, 9}}, {3, 0, {1, 9}}}));
-    layer->m_fOffsetY = -400.0f;
-    layer->judgeIsFailure();
-    ASSERT_EQ(layer->m_bFailure, 1);
+    GameLayer* layer = start(levelXml(0, 2, {{2, 3, {4, 9}}}));
+    runFrames(30);
     layer->pauseCallBack(nullptr);
-    ASSERT_NE(layer->getChildByTag(5), nullptr);
-    EXPECT_GT(layer->getChildByTag(5)->getLocalZOrder(), 2) << "above the result dialog";
+    runFrames(30);
     layer->pauseCallBack(nullptr);
-    EXPECT_EQ(layer->getChildByTag(5), nullptr);
-    EXPECT_EQ(layer->m_bFailure, 1);
+    EXPECT_FALSE(layer->m_bStart) << "resumed before the intro is over: the intro still starts the board";
+    EXPECT_FALSE(touchRegistered(layer));
+
+    // Paused again, and the intro ends under the pause dialog.
+    layer->pauseCallBack(nullptr);
+    runFrames(kIntroFrames);
+    EXPECT_FALSE(layer->m_bStart);
+    EXPECT_FALSE(touchRegistered(layer));
+    const float offset = layer->m_fOffsetY;
+    tap(engine::Vec2(250, 700));
+    runFrames(60);
+    EXPECT_EQ(layer->m_fOffsetY, offset);
+    for (const b2Body* b = layer->m_pWorld->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_kinematicBody) {
+            EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 0));
+        }
+    EXPECT_EQ(layer->m_pShootSprite, nullptr) << "no shot under the pause dialog";
+    EXPECT_EQ(layer->m_bFailure, 0);
+
+    layer->pauseCallBack(nullptr);
+    EXPECT_TRUE(layer->m_bStart);
+    EXPECT_TRUE(touchRegistered(layer));
+    runFrames(60);
+    EXPECT_LT(layer->m_fOffsetY, offset - 5.0f);
+}
+
+TEST_F(Play, PauseIsGoneOnceTheLevelIsWonOrLost)
+{
+    struct Case {
+        const char* name;
+        bool win;
+        bool paused; // the level ends under the pause dialog
+    } cases[] = {{"lost", false, false}, {"won", true, false}, {"lost while paused", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLayer* layer = startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}}));
+        if (c.paused) layer->pauseCallBack(nullptr);
+        if (c.win) {
+            land(layer, 1, 2, 4);
+            runUntilStill(layer);
+            runFrames(1);
+        } else {
+            layer->m_dRemainBubble = 0;
+            runFrames(1);
+        }
+        ASSERT_EQ(c.win ? layer->m_bVictory : layer->m_bFailure, 1);
+        EXPECT_FALSE(layer->m_bPause);
+        EXPECT_EQ(layer->getChildByTag(5), nullptr) << "the pause dialog closes with the end";
+        tap(engine::Vec2(50, 920));
+        runFrames(1);
+        engine::Director::getInstance()->pushKeyEvent(engine::KeyCode::Back);
+        runFrames(1);
+        layer->pauseCallBack(nullptr);
+        EXPECT_FALSE(layer->m_bPause);
+        EXPECT_EQ(layer->getChildByTag(5), nullptr);
+        bool pauseButton = false;
+        for (const engine::Node* child : layer->getChildren())
+            if (dynamic_cast<const engine::Menu*>(child)) pauseButton = true;
+        EXPECT_FALSE(pauseButton);
+    }
 }
 
 // ---- sight line ----------------------------------------------------------------------------------------------
@@ -958,5 +1023,33 @@ TEST_F(Play, SightLineStopsAtTheFirstFixtureAndLiesJustOverTheBackground)
     layer->m_ptTouch = kShooter;
     runFrames(1);
     EXPECT_TRUE(renderer.lines.empty());
+    engine::Director::getInstance()->setRenderer(nullptr);
+}
+
+TEST_F(Play, SightLineIsHiddenUnderEveryDialog)
+{
+    RecordingRenderer renderer;
+    engine::Director::getInstance()->setRenderer(&renderer);
+    struct Case {
+        const char* name;
+        void (*open)(GameLayer*);
+    } cases[] = {
+        {"pause", [](GameLayer* layer) { layer->pauseCallBack(nullptr); }},
+        {"failure", [](GameLayer* layer) { layer->m_dRemainBubble = 0; }},
+        {"victory", [](GameLayer* layer) { land(layer, 1, 2, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLayer* layer = startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}}));
+        layer->m_ptTouch = engine::Vec2(400, 300);
+        runFrames(1);
+        EXPECT_FALSE(renderer.lines.empty()) << "aiming";
+        c.open(layer);
+        runUntilStill(layer);
+        runFrames(2);
+        ASSERT_TRUE(layer->m_bPause || layer->m_bFailure || layer->m_bVictory);
+        EXPECT_TRUE(renderer.lines.empty());
+        EXPECT_TRUE(renderer.points.empty());
+    }
     engine::Director::getInstance()->setRenderer(nullptr);
 }

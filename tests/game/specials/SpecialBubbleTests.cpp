@@ -1,5 +1,6 @@
 // The special bubbles played through the real level scene: landings are forced into chosen cells, the frames run
 // at a fixed step, and the board, the records and the sprites are checked afterwards.
+#include "FailureDialog.h"
 #include "GameContactFilter.h"
 #include "SceneSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -467,6 +469,51 @@ TEST_F(Specials, AWebThatFallsWhileItsSpiderIsOutNeverEats)
     runFrames(200); // past the meal's time: none of it runs
     EXPECT_EQ(kinematicBodies(layer), kinematic);
     EXPECT_TRUE(layer->m_arrBubble[4][3].isOccupied());
+}
+
+// ---- the end of a level --------------------------------------------------------------------------------------
+
+TEST_F(Specials, ALostLevelStandsStillBehindItsDialog)
+{
+    // Poison at (3, 1), a cobweb at (3, 6) and a pair of ducks at (3, 3) and (3, 4) under a full top row.
+    GameLayer* layer = startLive(board({{4, 0, {0, 9}}, {4, 1, {1, 9}}, {4, 2, {2, 9}}, {4, 3, {3, 9}},
+                                        {4, 4, {4, 9}}, {4, 5, {5, 9}}, {4, 6, {0, 9}}, {4, 7, {1, 9}},
+                                        {3, 1, {6}}, {3, 6, {11}}, {3, 3, {2, 9}}, {3, 4, {2, 9}}}));
+    land(layer, 5, 2, 1); // beside the poison: it spreads and ticks every 5 s
+    land(layer, 3, 2, 6); // beside the web: the spider sets out, its meal is 3 s away
+    runFrames(1);
+    ASSERT_EQ(layer->m_arrBubble[2][1].poisoned, 1);
+    ASSERT_EQ(layer->m_vecComWeb[0].busy, 1);
+    land(layer, 2, 2, 4); // three ducks burst and fall from the next frame on
+    ASSERT_EQ(layer->m_vecSameBubble.size(), 3u);
+    layer->m_dRemainBubble = 0;
+    runFrames(1);
+    ASSERT_EQ(layer->m_bFailure, 1);
+    EXPECT_EQ(dynamicBodies(layer), 0) << "nothing is left hanging in mid-air";
+
+    const engine::Node* dialog = nullptr;
+    for (const engine::Node* child : layer->getChildren())
+        if (dynamic_cast<const FailureDialog*>(child)) dialog = child;
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<engine::Node*> atTheEnd = layer->getChildren();
+    int occupied = 0;
+    for (const auto& row : layer->m_arrBubble)
+        for (const tagBubble& cell : row) occupied += cell.isOccupied() ? 1 : 0;
+    const int score = layer->m_dScore;
+
+    runFrames(6 * 60); // past the meal and the next poison tick
+    EXPECT_EQ(layer->m_dScore, score) << "the poison takes no more points";
+    int occupiedNow = 0;
+    for (const auto& row : layer->m_arrBubble)
+        for (const tagBubble& cell : row) occupiedNow += cell.isOccupied() ? 1 : 0;
+    EXPECT_EQ(occupiedNow, occupied) << "the spider ate nothing";
+    EXPECT_EQ(dynamicBodies(layer), 0);
+    // The layer draws its children in this order: nothing new comes after the dialog.
+    const std::vector<engine::Node*>& children = layer->getChildren();
+    for (auto it = std::find(children.begin(), children.end(), dialog); it != children.end(); ++it)
+        EXPECT_NE(std::find(atTheEnd.begin(), atTheEnd.end(), *it), atTheEnd.end())
+            << "drawn over the dialog: " << (dynamic_cast<engine::LabelAtlas*>(*it) ? "a label" : "a picture");
+    EXPECT_EQ(labelsShowing(layer, "-10"), 0) << "the last loss labels have gone";
 }
 
 // ---- swirls --------------------------------------------------------------------------------------------------

@@ -443,6 +443,8 @@ TEST_F(Dialogs, ContinueResumesTheLevelUnderneath)
     lone->pauseCallBack(nullptr);
     EXPECT_TRUE(log.contains("nothing to resume"));
 
+    // A bubble to play on: an empty board is won at once, and a won level has no pause.
+    folders.writeWritableFile("Forest_1.xml", gametest::levelXml(0, 2, {{2, 3, {4, 9}}}));
     engine::Scene* scene = GameLayer::scene();
     engine::Director::getInstance()->replaceScene(scene);
     runSeconds(3.0f); // past the intro
