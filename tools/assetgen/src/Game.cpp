@@ -9,6 +9,9 @@ namespace art {
 
 namespace {
 
+// The victory dialog's side stars lean outward by this much (radians); their slots on its background lean alike.
+constexpr double kSideStarTurn = 0.2;
+
 TextStyle wordStyle(double size, std::uint32_t top, std::uint32_t bottom, std::uint32_t stroke)
 {
     TextStyle st;
@@ -444,10 +447,20 @@ void addGameFrames(std::vector<FrameDef>& out)
                        // The card stops short of the frame's bottom: the buttons sit 120 below the middle, so
                        // the frame's lower part stays empty (and is trimmed away in the sheet).
                        panel(cr, 10, 24, w - 20, 450, hex(0xffb52a), 34);
-                       // Star slots (the earned stars land on them), title and the score plate.
-                       goldStar(cr, w / 2.0 - 115, 70, 40, false);
-                       goldStar(cr, w / 2.0 + 4, 50, 50, false);
-                       goldStar(cr, w / 2.0 + 120, 70, 40, false);
+                       // Star slots, title and the score plate. An earned star lands on its slot: each slot
+                       // sits where its star lands, turned like it and a little smaller, so that no edge of it
+                       // shows around the star (the centre star of two lands 4 points to the left of the one
+                       // of three, and still hides it).
+                       auto slot = [cr](double x, double y, double turn, double r) {
+                           cairo_save(cr);
+                           cairo_translate(cr, x, y);
+                           cairo_rotate(cr, turn);
+                           goldStar(cr, 0, 0, r, false);
+                           cairo_restore(cr);
+                       };
+                       slot(w / 2.0 - 115, 70, -kSideStarTurn, 40);
+                       slot(w / 2.0 + 4, 50, 0.0, 50);
+                       slot(w / 2.0 + 120, 70, kSideStarTurn, 40);
                        dialogTitle(cr, w / 2.0, 150, "Level Clear!", 0xff6f3f);
                        roundRect(cr, 60, 230, w - 120, 70, 20);
                        setColor(cr, hex(0xffe1a8));
@@ -496,13 +509,13 @@ void addGameFrames(std::vector<FrameDef>& out)
         out.push_back({b.name, 100, 110, [b](cairo_t* cr, int, int) { dialogButton(cr, b.ic, b.word, b.color, b.state); }});
     out.push_back({"star_left.png", 110, 110, [](cairo_t* cr, int, int) {
                        cairo_translate(cr, 55, 55);
-                       cairo_rotate(cr, -0.2);
+                       cairo_rotate(cr, -kSideStarTurn);
                        goldStar(cr, 0, 0, 46, true);
                    }});
     out.push_back({"star_center.png", 130, 130, [](cairo_t* cr, int, int) { goldStar(cr, 65, 65, 58, true); }});
     out.push_back({"star_right.png", 110, 110, [](cairo_t* cr, int, int) {
                        cairo_translate(cr, 55, 55);
-                       cairo_rotate(cr, 0.2);
+                       cairo_rotate(cr, kSideStarTurn);
                        goldStar(cr, 0, 0, 46, true);
                    }});
 }
