@@ -575,15 +575,17 @@ class Player {
   Pos swirlTarget() {
     const Board::Impl& b = *m_board.m_impl;
     bool open = false;
+    // A record outlives a swirl blasted or eaten away: only a swirl still in its cell pulls.
+    auto inPlace = [&b](const SwirlRec& s) { return b.m_cells[s.r][s.c].first() == kSwirl; };
     for (const SwirlRec& s : b.m_swirls) {
       const float y = cellY(s.r, m_offset);
-      if (!s.full && y > 250.0f && y < kScreenTop) open = true;
+      if (!s.full && inPlace(s) && y > 250.0f && y < kScreenTop) open = true;
     }
     if (!open) return {};
     Pos best;
     int bestD = 10000;
     for (const SwirlRec& s : b.m_swirls) {
-      if (s.full) continue;
+      if (s.full || !inPlace(s)) continue;
       for (const Pos& n : landingOrder(s.r, s.c)) {
         if (!n.valid() || !b.m_cells[n.r][n.c].empty()) continue;
         const int d = static_cast<int>(std::hypot(cellX(n.r, n.c) - kShooterX, cellY(n.r, m_offset) - kShooterY));
@@ -596,7 +598,26 @@ class Player {
     return best;
   }
 
-  // Where a shot at `degrees` comes to rest, or an invalid cell when it touches nothing it can land by.
+  // The vacant cell at or below the top row nearest to (x, y) among `cells`; ties go to the earlier one.
+  template <class Cells>
+  Pos nearestVacant(double x, double y, const Cells& cells) const {
+    const Board::Impl& b = *m_board.m_impl;
+    Pos choice;
+    int bestD = 1000;
+    for (const Pos& n : cells) {
+      if (!n.valid() || n.r > b.m_maxCol || !b.m_cells[n.r][n.c].empty()) continue;
+      const int d = static_cast<int>(std::hypot(x - cellX(n.r, n.c), y - cellY(n.r, m_offset)));
+      if (d < bestD) {
+        bestD = d;
+        choice = n;
+      }
+    }
+    return choice;
+  }
+
+  // Where a shot at `degrees` comes to rest, or an invalid cell when it touches nothing it can land by. The
+  // shot keeps its speed and bounces off the walls like a mirror, and nothing comes to rest above the top row:
+  // a shot that reaches the ceiling line untouched takes the nearest vacant cell of the top row.
   Pos trace(double degrees, const std::vector<Pos>& frontier) const {
     const Board::Impl& b = *m_board.m_impl;
     double px = kShooterX;
@@ -604,11 +625,13 @@ class Player {
     double dx = std::cos(degrees * kPi / 180.0);
     const double dy = std::sin(degrees * kPi / 180.0);
     constexpr double kReach = 2.0 * kRadius;
+    const double ceilingY = cellY(b.m_maxCol + 1, m_offset);
     for (int segment = 0; segment < 12; ++segment) {
       double wall = 1e18;
       if (dx > 1e-9) wall = (kWallRight - px) / dx;
       if (dx < -1e-9) wall = (kWallLeft - px) / dx;
-      double bestS = wall;
+      const double ceiling = py < ceilingY ? (ceilingY - py) / dy : 1e18;
+      double bestS = std::min(wall, ceiling);
       Pos hit;
       for (const Pos& p : frontier) {
         const double cx = cellX(p.r, p.c) - px;
@@ -626,19 +649,12 @@ class Player {
       if (hit.valid()) {
         // The game snaps from where the shot was a frame before the touch; take half a frame's travel back.
         const double back = std::max(0.0, bestS - 15.0);
-        const double sx = px + back * dx;
-        const double sy = py + back * dy;
-        Pos choice;
-        int bestD = 1000;
-        for (const Pos& n : landingOrder(hit.r, hit.c)) {
-          if (!n.valid() || !b.m_cells[n.r][n.c].empty()) continue;
-          const int d = static_cast<int>(std::hypot(sx - cellX(n.r, n.c), sy - cellY(n.r, m_offset)));
-          if (d < bestD) {
-            bestD = d;
-            choice = n;
-          }
-        }
-        return choice;
+        return nearestVacant(px + back * dx, py + back * dy, landingOrder(hit.r, hit.c));
+      }
+      if (ceiling <= wall) {
+        std::array<Pos, kCols> topRow;
+        for (int c = 0; c < kCols; ++c) topRow[c] = {b.m_maxCol, c};
+        return nearestVacant(px + ceiling * dx, ceilingY, topRow);
       }
       if (wall >= 1e17 || py + wall * dy > 4000.0) return {};
       px += wall * dx;

@@ -2,7 +2,8 @@
 //
 // It keeps the rules that decide whether a board can be cleared: the shooter's colour choice (the first four
 // colours found from MinCol upward, drawn at random), landing beside the first bubble a straight or wall-bounced
-// shot touches, matching of three, dropping of what the top row no longer holds, bombs, frozen balls, swirls and
+// shot touches (never above the top row; a shot that reaches the ceiling line takes the top row's nearest free
+// cell), swirls pulling only while in their cells, matching of three, dropping of what the top row no longer holds, bombs, frozen balls, swirls and
 // spiders, the sinking board with its fast approach, the danger line and the bubble budget. It plays greedily:
 // every shot goes where it removes most, else where it builds a group. Scores and poison do not matter for
 // clearing and are left out. A level that the robot clears on most shooter sequences leaves a person room.
