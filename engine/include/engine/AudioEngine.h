@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
     virtual unsigned playEffect(const std::string& path) = 0;
     /// Stops the effect `id` if it still plays.
     virtual void stopEffect(unsigned id) = 0;
+    /// True while the effect `id` still sounds (not finished, not stopped).
+    virtual bool isEffectPlaying(unsigned id) const = 0;
     /// Stops every effect.
     virtual void stopAllEffects() = 0;
     /// 0 (silent) to 1 (full).
@@ -49,6 +52,7 @@ public:
     void setMusicVolume(float volume) override { m_musicVolume = volume; }
     unsigned playEffect(const std::string& path) override;
     void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override { return m_activeEffects.count(id) != 0; }
     void stopAllEffects() override { m_activeEffects.clear(); }
     void setEffectsVolume(float volume) override { m_effectsVolume = volume; }
     void preloadEffect(const std::string& path) override { m_preloaded.push_back(path); }
@@ -116,6 +120,11 @@ public:
     unsigned playEffect(const std::string& name);
     /// Stops the effect `id` from `playEffect`.
     void stopEffect(unsigned id);
+    /// At most `count` effects sound at once (0, the default, sets no limit): starting one more first stops the
+    /// one started longest ago that still sounds, so a burst of effects never piles up into noise.
+    void setMaxEffects(unsigned count);
+    /// The limit last set (0: none).
+    unsigned getMaxEffects() const { return m_maxEffects; }
     /// Stops every effect.
     void stopAllEffects();
     /// Volume 0 to 1 (clamped).
@@ -132,6 +141,8 @@ private:
     std::string resolve(const std::string& name, const char* what) const;
 
     std::unique_ptr<AudioBackend> m_backend;
+    unsigned m_maxEffects = 0;
+    std::deque<unsigned> m_soundingEffects; ///< ids started while a limit holds, oldest first
     float m_musicVolume = 1.f;
     float m_effectsVolume = 1.f;
 };

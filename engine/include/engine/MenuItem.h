@@ -23,9 +23,13 @@ public:
     /// Second construction step. Always true.
     virtual bool initWithCallback(const MenuCallback& callback);
 
-    /// Calls the callback when the item is enabled. Overrides call the base to run the callback. May remove the
-    /// item or its menu from the tree: the menu keeps the item alive for the duration of the call.
+    /// Calls the callback when the item is enabled, then the activation listener. Overrides call the base to run
+    /// the callback. May remove the item or its menu from the tree: the menu keeps the item alive for the
+    /// duration of the call.
     virtual void activate();
+    /// One function told about every item whose callback has just run, after it ran (the game clicks there);
+    /// empty by default. Replaces the listener set before; an empty function removes it. Main thread only.
+    static void setActivationListener(const std::function<void(MenuItem& item)>& listener);
     /// The finger is on the item: it shows its pressed state.
     virtual void selected();
     /// The finger left or lifted: back to the normal state.

@@ -70,6 +70,7 @@ void AudioEngine::destroyInstance() {
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     m_backend->stopMusic();
     m_backend->stopAllEffects();
+    m_soundingEffects.clear();
     m_backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     m_backend->setMusicVolume(m_musicVolume);
     m_backend->setEffectsVolume(m_effectsVolume);
@@ -102,11 +103,38 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 
 unsigned AudioEngine::playEffect(const std::string& name) {
     const std::string path = resolve(name, "effect");
-    return path.empty() ? 0u : m_backend->playEffect(path);
+    if (path.empty()) {
+        return 0;
+    }
+    if (m_maxEffects > 0) {
+        m_soundingEffects.erase(std::remove_if(m_soundingEffects.begin(), m_soundingEffects.end(),
+                                               [this](unsigned id) { return !m_backend->isEffectPlaying(id); }),
+                                m_soundingEffects.end());
+        while (m_soundingEffects.size() >= m_maxEffects) {
+            m_backend->stopEffect(m_soundingEffects.front());
+            m_soundingEffects.pop_front();
+        }
+    }
+    const unsigned id = m_backend->playEffect(path);
+    if (id != 0 && m_maxEffects > 0) {
+        m_soundingEffects.push_back(id);
+    }
+    return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) { m_backend->stopEffect(id); }
-void AudioEngine::stopAllEffects() { m_backend->stopAllEffects(); }
+
+void AudioEngine::stopAllEffects() {
+    m_backend->stopAllEffects();
+    m_soundingEffects.clear();
+}
+
+void AudioEngine::setMaxEffects(unsigned count) {
+    m_maxEffects = count;
+    if (count == 0) {
+        m_soundingEffects.clear();
+    }
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);

@@ -13,6 +13,11 @@ constexpr int kNormalZ = 0;
 constexpr int kSelectedZ = 1;
 constexpr int kDisabledZ = 2;
 
+std::function<void(MenuItem&)>& activationListener() {
+    static std::function<void(MenuItem&)> listener;
+    return listener;
+}
+
 } // namespace
 
 // ---- MenuItem ------------------------------------------------------------------------------------------------------
@@ -41,6 +46,10 @@ bool MenuItem::initWithCallback(const MenuCallback& callback) {
     return true;
 }
 
+void MenuItem::setActivationListener(const std::function<void(MenuItem& item)>& listener) {
+    activationListener() = listener;
+}
+
 void MenuItem::activate() {
     if (!m_enabled || !m_callback) {
         return;
@@ -49,6 +58,10 @@ void MenuItem::activate() {
     RefPtr<MenuItem> keep(this);
     MenuCallback callback = m_callback;
     callback(this);
+    // Copied, so a listener that replaces itself finishes its own call.
+    if (std::function<void(MenuItem&)> listener = activationListener()) {
+        listener(*this);
+    }
 }
 
 void MenuItem::selected() {

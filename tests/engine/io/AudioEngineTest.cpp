@@ -77,6 +77,25 @@ TEST_F(AudioEngineTest, EffectsGetDistinctIdsAndStopAll) {
     EXPECT_EQ(null->getPreloadedEffects(), (std::vector<std::string>{dir() + "pop.wav"}));
 }
 
+TEST_F(AudioEngineTest, ALimitStopsTheOldestEffectStillSounding) {
+    audio->setMaxEffects(2);
+    const unsigned a = audio->playEffect("pop.wav");
+    const unsigned b = audio->playEffect("pop.wav");
+    const unsigned c = audio->playEffect("pop.wav");
+    EXPECT_EQ(null->getActiveEffects().count(a), 0u);
+    EXPECT_EQ(null->getActiveEffects().size(), 2u);
+    // One that ended by itself frees its place: nothing else is cut short.
+    null->stopEffect(b);
+    const unsigned d = audio->playEffect("pop.wav");
+    EXPECT_TRUE(null->isEffectPlaying(c));
+    EXPECT_TRUE(null->isEffectPlaying(d));
+    audio->playEffect("none.wav"); // a missing file takes no place and stops nothing
+    EXPECT_EQ(null->getActiveEffects().size(), 2u);
+    audio->setMaxEffects(0);
+    for (int i = 0; i < 3; ++i) audio->playEffect("pop.wav");
+    EXPECT_EQ(null->getActiveEffects().size(), 5u);
+}
+
 TEST_F(AudioEngineTest, VolumesAreClampedAndCarriedToANewBackend) {
     audio->setBackgroundMusicVolume(1.7f);
     audio->setEffectsVolume(-0.2f);

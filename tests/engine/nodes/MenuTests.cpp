@@ -132,6 +132,20 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     EXPECT_EQ(scene()->getChildrenCount(), 0u);
 }
 
+TEST_F(MenuTest, ListenerHearsEachActivationAfterItsCallback) {
+    std::string heard;
+    MenuItem::setActivationListener([&](MenuItem& item) { heard += &item == m_a ? "a" : "b"; heard += m_log; });
+    touch(TouchPhase::Began, Vec2(100, 100));
+    touch(TouchPhase::Ended, Vec2(100, 100));
+    m_b->activate();
+    m_b->setEnabled(false);
+    m_b->activate(); // a disabled item calls nothing, so nothing is heard
+    MenuItemSprite::create(Sprite::createWithTexture(texture(4, 4)), nullptr)->activate(); // no callback either
+    MenuItem::setActivationListener(nullptr);
+    m_a->activate();
+    EXPECT_EQ(heard, "aAbAB");
+}
+
 TEST_F(MenuTest, PictureItemStatesAndSharedPicture) {
     Sprite* normal = Sprite::createWithTexture(texture(40, 20));
     Sprite* disabled = Sprite::createWithTexture(texture(40, 20));

@@ -84,8 +84,12 @@ TEST_F(SdlAudioTest, EffectsGetIdsAndStopByIdOnly) {
     unsigned second = m_backend->playEffect(effect);
     EXPECT_GT(first, 0u);
     EXPECT_GT(second, first);
+    EXPECT_TRUE(m_backend->isEffectPlaying(first));
     m_backend->stopEffect(first);
     m_backend->stopEffect(first); // twice is harmless
+    EXPECT_FALSE(m_backend->isEffectPlaying(first));
+    EXPECT_TRUE(m_backend->isEffectPlaying(second));
+    EXPECT_FALSE(m_backend->isEffectPlaying(0));
     m_backend->stopAllEffects();
     LogCapture capture;
     EXPECT_EQ(m_backend->playEffect(::testing::TempDir() + "no_such_effect.wav"), 0u);

@@ -119,6 +119,13 @@ void SdlAudioBackend::stopEffect(unsigned id) {
     }
 }
 
+bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
+    if (id == 0) return false;
+    for (std::size_t ch = 0; ch < m_channelIds.size(); ++ch)
+        if (m_channelIds[ch] == id) return Mix_Playing(int(ch)) != 0;
+    return false;
+}
+
 void SdlAudioBackend::stopAllEffects() {
     Mix_HaltChannel(-1);
     std::fill(m_channelIds.begin(), m_channelIds.end(), 0u);

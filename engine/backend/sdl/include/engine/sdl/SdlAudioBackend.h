@@ -29,6 +29,7 @@ public:
     void setMusicVolume(float volume) override;
     unsigned playEffect(const std::string& path) override;
     void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
     void preloadEffect(const std::string& path) override;
