@@ -9,6 +9,7 @@ if(TARGET assetgen)
       assetgen/PackageNames.cpp
       assetgen/SheetTest.cpp
       assetgen/ReproducibleTest.cpp
+      assetgen/EffectsTest.cpp
     LIBS engine assetgen_core)
   add_dependencies(assetgen_package_tests assetgen_package)
   set(assetgen_package_test_targets assetgen_package_tests)

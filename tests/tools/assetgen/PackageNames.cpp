@@ -98,6 +98,10 @@ std::vector<std::string> expectedFiles()
                        "ParticleEffects/poisongas.png",    "music/Game_Back.ogg",
                        "music/Music_Back.mp3",             "data/GameProps.xml",
                        "data/Coin.xml"});
+    for (const char* effect : {"shoot", "bounce", "land", "pop1", "pop2", "pop3", "pop4", "pop5", "pop6", "drop",
+                               "coin", "star", "bomb", "ice", "poison", "bite", "swirl", "victory", "failure",
+                               "button", "purchase"})
+        f.push_back(std::string("sound/") + effect + ".wav");
     return f;
 }
 

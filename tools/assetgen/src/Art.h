@@ -74,7 +74,15 @@ std::vector<SheetDef> allSheets(const Catalog& cat);
 
 /// Music: a seamless loop as 16-bit stereo samples at 44100 Hz. `menu` picks the menu tune.
 std::vector<std::int16_t> synthLoop(bool menu);
-void writeWav(const std::vector<std::int16_t>& stereo, const std::string& path);
+/// One sound effect: 16-bit mono samples at 44100 Hz, saved as "<name>.wav".
+struct SoundEffect {
+    std::string name;
+    std::vector<std::int16_t> samples;
+};
+/// Every sound effect the game plays, always in the same order and with the same samples.
+std::vector<SoundEffect> synthEffects();
+/// Writes interleaved 16-bit samples of `channels` channels at 44100 Hz as a WAV file; throws when it cannot.
+void writeWav(const std::vector<std::int16_t>& samples, int channels, const std::string& path);
 
 } // namespace art
 

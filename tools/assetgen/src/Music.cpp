@@ -318,7 +318,7 @@ std::vector<std::int16_t> synthLoop(bool menu)
     return toPcm(m);
 }
 
-void writeWav(const std::vector<std::int16_t>& stereo, const std::string& path)
+void writeWav(const std::vector<std::int16_t>& samples, int channels, const std::string& path)
 {
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) {
@@ -329,20 +329,21 @@ void writeWav(const std::vector<std::int16_t>& stereo, const std::string& path)
         f.put(char(v & 0xff));
         f.put(char(v >> 8));
     };
-    std::uint32_t bytes = std::uint32_t(stereo.size() * 2);
+    const std::uint32_t bytes = std::uint32_t(samples.size() * 2);
+    const std::uint16_t frameBytes = std::uint16_t(2 * channels);
     f.write("RIFF", 4);
     u32(36 + bytes);
     f.write("WAVEfmt ", 8);
     u32(16);
     u16(1);
-    u16(2);
+    u16(std::uint16_t(channels));
     u32(kRate);
-    u32(kRate * 4);
-    u16(4);
+    u32(kRate * frameBytes);
+    u16(frameBytes);
     u16(16);
     f.write("data", 4);
     u32(bytes);
-    for (std::int16_t s : stereo)
+    for (std::int16_t s : samples)
         u16(std::uint16_t(s));
     if (!f)
         throw std::runtime_error("cannot write " + path);

@@ -3,6 +3,7 @@
 //
 //   assetgen --out PACKAGE_DIR [--data DATA_DIR] [--jobs N]
 //   assetgen --music WAV_DIR
+//   assetgen --effects DIR                            (the sound effects, as the package's WAV files)
 //   assetgen --contact-sheet FILE.png [--data DATA_DIR]
 //   assetgen --frame NAME FILE.png [--data DATA_DIR]   (one frame at full size, for review)
 //   assetgen --icons THEME_DIR NAME   (the app icon as THEME_DIR/<n>x<n>/apps/NAME.png, 48 to 512 px)
@@ -126,8 +127,15 @@ void generatePackage(const fs::path& out, const fs::path& data, int jobs)
 void generateMusic(const fs::path& dir)
 {
     fs::create_directories(dir);
-    writeWav(synthLoop(false), (dir / "Game_Back.wav").string());
-    writeWav(synthLoop(true), (dir / "Music_Back.wav").string());
+    writeWav(synthLoop(false), 2, (dir / "Game_Back.wav").string());
+    writeWav(synthLoop(true), 2, (dir / "Music_Back.wav").string());
+}
+
+void generateEffects(const fs::path& dir)
+{
+    fs::create_directories(dir);
+    for (const SoundEffect& effect : synthEffects())
+        writeWav(effect.samples, 1, (dir / (effect.name + ".wav")).string());
 }
 
 // Every frame of every sheet, read back out of its packed texture, on a labelled tile.
@@ -224,11 +232,14 @@ void writeIcons(const fs::path& theme, const std::string& name)
     }
 }
 
+const char* const kUsage = "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --effects DIR | "
+                           "--contact-sheet FILE.png | --icons DIR NAME\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    fs::path out, music, contact, frameFile, iconTheme;
+    fs::path out, music, effects, contact, frameFile, iconTheme;
     std::string frameName, iconName;
 #ifdef ASSETGEN_DEFAULT_DATA
     fs::path data = ASSETGEN_DEFAULT_DATA;
@@ -251,6 +262,8 @@ int main(int argc, char** argv)
             data = value();
         else if (a == "--music")
             music = value();
+        else if (a == "--effects")
+            effects = value();
         else if (a == "--contact-sheet")
             contact = value();
         else if (a == "--frame") {
@@ -262,12 +275,13 @@ int main(int argc, char** argv)
         } else if (a == "--jobs")
             jobs = std::max(1, std::atoi(value().c_str()));
         else {
-            std::cerr << "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --contact-sheet FILE.png | --icons DIR NAME\n";
+            std::cerr << kUsage;
             return 2;
         }
     }
-    if (out.empty() && music.empty() && contact.empty() && frameName.empty() && iconTheme.empty()) {
-        std::cerr << "usage: assetgen --out DIR [--data DIR] [--jobs N] | --music DIR | --contact-sheet FILE.png | --icons DIR NAME\n";
+    if (out.empty() && music.empty() && effects.empty() && contact.empty() && frameName.empty() &&
+        iconTheme.empty()) {
+        std::cerr << kUsage;
         return 2;
     }
     try {
@@ -275,6 +289,8 @@ int main(int argc, char** argv)
             generatePackage(out, data, jobs);
         if (!music.empty())
             generateMusic(music);
+        if (!effects.empty())
+            generateEffects(effects);
         if (!contact.empty())
             contactSheet(contact, data, jobs);
         if (!frameName.empty())
