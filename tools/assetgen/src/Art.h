@@ -92,4 +92,7 @@ namespace art {
 Image drawIcon(int size);
 
 void paintNamed(cairo_t* cr, const std::string& name, double cx, double cy, double scale);
+/// The picture of prop `kind` (the catalogue's order: gift, white sheep, golden sheep, ice, spider), about 60
+/// points across, centred on (cx, cy).
+void drawPropIcon(cairo_t* cr, int kind, double cx, double cy);
 } // namespace art

@@ -405,6 +405,26 @@ void addGameFrames(std::vector<FrameDef>& out)
                    }});
     out.push_back({"pause_normal.png", 64, 64, [](cairo_t* cr, int w, int h) { pauseButton(cr, w, h, false); }});
     out.push_back({"pause_select.png", 64, 64, [](cairo_t* cr, int w, int h) { pauseButton(cr, w, h, true); }});
+    // The power-up buttons of the level: the store's pictures of gift, ice and spider on round buttons.
+    struct PowerUp {
+        const char* name;
+        int kind;
+        std::uint32_t color;
+        double scale;
+    };
+    static const PowerUp powerUps[] = {
+        {"gift", 0, 0xff5f8f, 0.78}, {"ice", 3, 0x5fd0c8, 0.62}, {"spider", 4, 0xa77cf0, 0.78}};
+    for (const PowerUp& p : powerUps)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            out.push_back({std::string(p.name) + (pressed ? "_select.png" : "_normal.png"), 68, 68,
+                           [p, pressed](cairo_t* cr, int w, int h) {
+                               roundButton(cr, w / 2.0, h / 2.0, w / 2.0 - 3, hex(p.color), pressed);
+                               cairo_save(cr);
+                               cairo_translate(cr, w / 2.0, h / 2.0 - 3 + (pressed ? 3 : 0));
+                               cairo_scale(cr, p.scale, p.scale);
+                               drawPropIcon(cr, p.kind, 0, 0);
+                               cairo_restore(cr);
+                           }});
     struct Word {
         const char* name;
         const char* text;
@@ -473,8 +493,24 @@ void addGameFrames(std::vector<FrameDef>& out)
                        st.stroke = hex(0x7a3000);
                        st.strokeWidth = 3;
                        drawText(cr, "Score", 150, 265, st);
-                       for (int i = 0; i < 6; ++i)
-                           sparkle(cr, 40 + i * 76, 326 + (i % 2) * 12, 6, 0.9);
+                       // The level's best score is written right of its caption, 46 below the middle.
+                       st.size = 20;
+                       drawText(cr, "Best", 150, 326, st);
+                       for (int i = 0; i < 2; ++i)
+                           sparkle(cr, 40 + i * 380, 326 + i * 12, 6, 0.9);
+                   }});
+    out.push_back({"new_best.png", 150, 50, [](cairo_t* cr, int w, int h) {
+                       // A sticker slapped on the score plate's corner.
+                       roundRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2.0);
+                       fillVertical(cr, hex(0xff7aa8), hex(0xe8386e), 3, h - 3);
+                       outline(cr, hex(0xffffff), 3);
+                       TextStyle st;
+                       st.size = 24;
+                       st.top = hex(0xffffff);
+                       st.bottom = hex(0xffe6f0);
+                       st.stroke = hex(0x8a0a3a);
+                       st.strokeWidth = 3;
+                       drawText(cr, "New best!", w / 2.0, h / 2.0, st, w - 22);
                    }});
     out.push_back({"rescue_failure_bg.png", 460, 420, [](cairo_t* cr, int w, int h) {
                        dialogPanel(cr, w, h, 0x9c8ad8, nullptr, 0);

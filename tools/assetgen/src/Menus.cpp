@@ -532,7 +532,8 @@ void addLevelFrames(std::vector<FrameDef>& out)
         out.push_back({std::to_string(d) + ".png", 33, 42, [d](cairo_t* cr, int w, int h) {
                            digit(cr, w, h, std::to_string(d), 37, 0xffffff, 0xffe08a, 0x5a2a00);
                        }});
-    out.push_back({"Star_Small.png", 16, 16, [](cairo_t* cr, int, int) { goldStar(cr, 8, 8.3, 7.2, true); }});
+    // Large enough to count at a glance: three side by side span a level button.
+    out.push_back({"Star_Small.png", 22, 22, [](cairo_t* cr, int, int) { goldStar(cr, 11, 11.3, 10, true); }});
     out.push_back({"Slash.png", 144, 40, [](cairo_t* cr, int w, int h) {
                        // The won and total counts stand on either side; the slash sits between them.
                        roundRect(cr, 1, 1, w - 2, h - 2, (h - 2) / 2.0);

@@ -11,6 +11,15 @@ namespace {
 
 const Rgb kInk = hex(0x4a3226);
 
+// The plate the coin count is shown on; the count is right-aligned 18 points before its right end.
+void coinPlate(cairo_t* cr, double x, double cy)
+{
+    roundRect(cr, x, cy - 24, 190, 48, 24);
+    fillVertical(cr, hex(0x3a2a60), hex(0x5a4a88), cy - 24, cy + 24);
+    outline(cr, hex(0x1a1230), 3);
+    coin(cr, x + 22, cy, 20);
+}
+
 // Page picture: full screen and transparent outside the card, so it lines up with the screen's own
 // coordinates. `coinsPage` draws the coins tab as the selected one.
 void storePage(cairo_t* cr, int h, bool coinsPage)
@@ -38,10 +47,7 @@ void storePage(cairo_t* cr, int h, bool coinsPage)
     drawText(cr, coinsPage ? "Coins" : "Props", tabX, yTop(838), st);
     if (!coinsPage) {
         // Coin count plate; the count is right-aligned at x 290.
-        roundRect(cr, 118, yTop(707) - 24, 190, 48, 24);
-        fillVertical(cr, hex(0x3a2a60), hex(0x5a4a88), yTop(707) - 24, yTop(707) + 24);
-        outline(cr, hex(0x1a1230), 3);
-        coin(cr, 140, yTop(707), 20);
+        coinPlate(cr, 118, yTop(707));
         TextStyle hs;
         hs.size = 18;
         hs.top = hs.bottom = kInk;
@@ -49,12 +55,8 @@ void storePage(cairo_t* cr, int h, bool coinsPage)
         hs.shine = false;
         drawText(cr, "Tap a price to buy", 240, yTop(178), hs);
     } else {
-        TextStyle hs;
-        hs.size = 17;
-        hs.top = hs.bottom = kInk;
-        hs.strokeWidth = 0;
-        hs.shine = false;
-        drawText(cr, "More coins, more props!", 240, yTop(770), hs);
+        // The coin count on this page too, right-aligned at x 325, in the band above the list.
+        coinPlate(cr, 153, yTop(762));
     }
 }
 
@@ -92,7 +94,9 @@ void giftBox(cairo_t* cr, double cx, double cy, double s)
     }
 }
 
-void propIcon(cairo_t* cr, int kind, double cx, double cy)
+} // namespace
+
+void drawPropIcon(cairo_t* cr, int kind, double cx, double cy)
 {
     switch (kind) {
     case 0: giftBox(cr, cx, cy, 1.0); break;
@@ -103,11 +107,13 @@ void propIcon(cairo_t* cr, int kind, double cx, double cy)
     }
 }
 
+namespace {
+
 void propCard(cairo_t* cr, int w, int h, int kind)
 {
     static const char* names[] = {"Lucky Gift", "White Sheep", "Golden Sheep", "Ice Pop", "Spider Pal"};
-    static const char* lines[] = {"A surprise present", "Points x1.1 all level", "Points x2.5 all level",
-                                  "A chilly helper", "A web-slinging pal"};
+    static const char* lines[] = {"A gift of 100 coins", "Points x1.1 all level", "Points x2.5 all level",
+                                  "Holds the board 10 s", "Eats a low bubble"};
     static const std::uint32_t colors[] = {0xff5f8f, 0x8fa8c8, 0xffb52a, 0x4fb8ff, 0xa77cf0};
     Rgb c = hex(colors[kind]);
     roundRect(cr, 2, 4, w - 4, h - 8, 18);
@@ -116,7 +122,7 @@ void propCard(cairo_t* cr, int w, int h, int kind)
     ellipse(cr, 42, h / 2.0, 33, 33);
     fillRadial(cr, shade(c, 0.7), shade(c, 0.2), 34, h / 2.0 - 10, 42, h / 2.0, 36);
     outline(cr, outlineOf(c), 2.5);
-    propIcon(cr, kind, 42, h / 2.0);
+    drawPropIcon(cr, kind, 42, h / 2.0);
     TextStyle st;
     st.size = 22;
     st.top = shade(c, 0.1);
@@ -190,17 +196,33 @@ void coinDesc(cairo_t* cr, int w, int h, const std::string& text, const std::str
 
 void noCoinDialog(cairo_t* cr, int w, int h)
 {
-    panel(cr, 4, 4, w - 8, h - 30, hex(0xffb52a), 26);
+    // The No and Yes buttons sit on the card's lowest 70 points, centred 46 points above its bottom edge.
+    panel(cr, 4, 4, w - 8, h - 8, hex(0xffb52a), 26);
     TextStyle st;
     st.size = 26;
     st.top = hex(0xfff6d0);
     st.bottom = hex(0xffb21f);
     st.stroke = hex(0x7a3000);
     st.strokeWidth = 3;
-    drawText(cr, "Not enough coins!", w / 2.0, 48, st, w - 56);
-    coin(cr, 60, 104, 20);
-    coin(cr, 78, 112, 16);
-    drawParagraph(cr, "Get more coins now?", 106, 92, w - 126, 19, kInk, true);
+    drawText(cr, "Not enough coins!", w / 2.0, 40, st, w - 56);
+    coin(cr, 60, 86, 20);
+    coin(cr, 78, 94, 16);
+    drawParagraph(cr, "Get more coins now?", 106, 74, w - 126, 19, kInk, true);
+}
+
+// The owned count of a prop: a dark pill with a small cross; the count is written after it.
+void ownedPill(cairo_t* cr, int w, int h)
+{
+    roundRect(cr, 1.5, 1.5, w - 3, h - 3, (h - 3) / 2.0);
+    fillVertical(cr, hex(0x3a2a60), hex(0x5a4a88), 1.5, h - 1.5);
+    outline(cr, hex(0xffd84a), 2);
+    const double cx = 11, cy = h / 2.0, s = 4;
+    cairo_move_to(cr, cx - s, cy - s);
+    cairo_line_to(cr, cx + s, cy + s);
+    cairo_move_to(cr, cx + s, cy - s);
+    cairo_line_to(cr, cx - s, cy + s);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    outline(cr, hex(0xffe9a0), 2.6);
 }
 
 } // namespace
@@ -212,6 +234,7 @@ void addStoreFrames(std::vector<FrameDef>& out, const Catalog& cat)
     out.push_back({"CoinBtn.png", 172, 64, [](cairo_t* cr, int w, int h) { tabButton(cr, w, h, "Coins", 0xffb52a); }});
     out.push_back({"StoreBtn.png", 172, 64, [](cairo_t* cr, int w, int h) { tabButton(cr, w, h, "Props", 0x4fb8ff); }});
     out.push_back({"NoCoin.png", 291, 200, noCoinDialog});
+    out.push_back({"Owned.png", 56, 26, ownedPill});
     for (int pressed = 0; pressed < 2; ++pressed) {
         out.push_back({pressed ? "Noed.png" : "No.png", 112, 58, [pressed](cairo_t* cr, int w, int h) {
                            buttonFace(cr, 2, 2, w - 4, h - 4, hex(0xff5f5f), pressed, "No", 28);

@@ -258,11 +258,11 @@ void infoPage(cairo_t* cr, int w, int h)
         st.strokeWidth = 3.5;
         y += 20; // drawText centres on y
         drawText(cr, text, w / 2.0, y, st);
-        y += 32;
+        y += 30;
     };
     const Rgb ink = hex(0x4a3226);
     auto para = [&](const std::string& text, double x = 50, double width = 440) {
-        y += drawParagraph(cr, text, x, y, width, 17, ink) + 10;
+        y += drawParagraph(cr, text, x, y, width, 17, ink) + 7;
     };
     heading("How to Play", 0xff7a2a);
     para("Drag your finger to aim and let go to shoot the loaded critter bubble. Shots bounce off the side "
@@ -275,7 +275,7 @@ void infoPage(cairo_t* cr, int w, int h)
         drawAnimal(cr, Animal(a), cx, y + 30, 1.05, Neutral, 0);
         drawShell(cr, cx, y + 29, 29, 1.0);
     }
-    y += 78;
+    y += 72;
     para("Falling animals score when they land in the baskets at the bottom. Pop again and again without a miss "
          "to build a <b>combo</b>: every bubble that falls during a combo is worth more.");
     para("The board sinks slowly. Clear every bubble before it reaches the danger line, and before you run out "
@@ -316,13 +316,14 @@ void infoPage(cairo_t* cr, int w, int h)
         measureText(cr, s.title, st, tw, th);
         drawText(cr, s.title, 120 + tw / 2, ty + 12, st);
         double used = drawParagraph(cr, s.text, 120, ty + 26, 380, 15, ink);
-        y += std::max(62.0, 30 + used) + 4;
+        y += std::max(62.0, 30 + used) + 1;
     }
     y += 4;
     heading("Props", 0x2fa84a);
     para("Spend coins in the shop. A <b>white sheep</b> adds a tenth to the points of every falling bubble for "
-         "a whole level; a <b>golden sheep</b> makes them two and a half times as much. You start with 300 coins; "
-         "a new story opens for 600.");
+         "a whole level; a <b>golden sheep</b> makes them two and a half times as much. Tap a <b>gift</b> by the "
+         "shooter for 100 coins, an <b>ice pop</b> to hold the board 10 seconds or a <b>spider</b> to eat the "
+         "lowest bubble you aim at.");
     heading("Credits", 0xff5f8f);
     y += drawParagraph(cr, "Made with love by the Critter Pop team.\nThanks for playing!", 50, y, 440, 17, ink, false,
                        true);
