@@ -1,6 +1,9 @@
 #include "BubbleContactListener.h"
 
+#include "GameContactFilter.h"
+
 #include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 
 #include <algorithm>
 
@@ -11,6 +14,14 @@ void eraseFirst(std::vector<BubbleContact>& list, const BubbleContact& rec)
     auto it = std::find(list.begin(), list.end(), rec);
     if (it != list.end()) list.erase(it);
 }
+
+bool isShot(const b2Fixture* fixture)
+{
+    const int group = fixture->GetFilterData().groupIndex;
+    return group == GROUP_SHOT || group == GROUP_SHOT_PULLED;
+}
+
+bool isWall(const b2Fixture* fixture) { return fixture->GetFilterData().groupIndex == GROUP_WALL; }
 
 void eraseNaming(std::vector<BubbleContact>& list, const b2Fixture* fixture)
 {
@@ -36,6 +47,15 @@ void BubbleContactListener::BeginContact(b2Contact* contact)
     const BubbleContact rec{contact->GetFixtureA(), contact->GetFixtureB()};
     m_vecContacts.push_back(rec);
     if (m_bStepsMarked) m_vecStepTouches.push_back(rec);
+    if ((isShot(rec.fixtureA) && isWall(rec.fixtureB)) || (isWall(rec.fixtureA) && isShot(rec.fixtureB)))
+        m_bWallBounce = true;
+}
+
+bool BubbleContactListener::takeWallBounce()
+{
+    const bool bounced = m_bWallBounce;
+    m_bWallBounce = false;
+    return bounced;
 }
 
 void BubbleContactListener::EndContact(b2Contact* contact)

@@ -38,6 +38,8 @@ public:
     void SayGoodbye(b2Joint* joint) override;
     // Drops every record that names `fixture`, which its body's destruction is about to free.
     void SayGoodbye(b2Fixture* fixture) override;
+    // True once after a step in which a shot met a side wall (the level's bounce sound).
+    bool takeWallBounce();
 
     std::vector<BubbleContact> m_vecContacts;
 
@@ -45,4 +47,5 @@ private:
     // Touches begun since the last beginStep.
     std::vector<BubbleContact> m_vecStepTouches;
     bool m_bStepsMarked = false;
+    bool m_bWallBounce = false;
 };

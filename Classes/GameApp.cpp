@@ -2,6 +2,7 @@
 
 #include "GameGlobals.h"
 #include "GameLayer.h"
+#include "GameSound.h"
 #include "LogoLayer.h"
 #include "UserData.h"
 #include "XmlManager.h"
@@ -26,6 +27,7 @@ bool GameApp::applicationDidFinishLaunching()
     engine::log("x: %f; y: %f; scale: %f", x, y, scale);
     director->setDesignResolutionSize(540.0f, 960.0f, engine::ResolutionPolicy::ShowAll);
     director->setAnimationInterval(1.0 / 60.0);
+    GameSound::setUp();
 
     XmlManager* xml = shareXmlManager();
     if (m_options.story > 0) xml->m_dCurStory = m_options.story;

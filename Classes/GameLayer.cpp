@@ -1,5 +1,6 @@
 #include "GameLayer.h"
 
+#include "BestScores.h"
 #include "BubbleContactListener.h"
 #include "BubbleSprite.h"
 #include "FailureDialog.h"
@@ -7,9 +8,11 @@
 #include "GameContactFilter.h"
 #include "GameGlobals.h"
 #include "GameProgress.h"
+#include "GameSound.h"
 #include "Number.h"
 #include "ParticleManager.h"
 #include "PauseDialog.h"
+#include "PowerUpBar.h"
 #include "RayCastClosestCallback.h"
 #include "ScreenShake.h"
 #include "VictoryDialog.h"
@@ -223,7 +226,7 @@ GameLayer::GameLayer()
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f),
       m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_bIntroOver(false), m_pPauseMenu(nullptr),
-      m_pPoisonList(nullptr)
+      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr)
 {
     for (auto& row : m_arrSprite)
         for (BubbleSprite*& sprite : row) sprite = nullptr;
@@ -331,6 +334,9 @@ bool GameLayer::init()
             addChild(m_pPauseMenu, 2);
         }
     }
+
+    m_pPowerUpBar = PowerUpBar::create(this);
+    if (m_pPowerUpBar) addChild(m_pPowerUpBar, 2);
 
     if (g_iProp_Gift != 0 || g_iProp_WSheet != 0 || g_iProp_YSheet != 0 || g_iProp_Ice != 0 || g_iProp_Sprite != 0) {
         if (engine::Sprite* hint = engine::Sprite::create("1.png")) {
@@ -445,6 +451,11 @@ void GameLayer::setBoardVelocity(float vy)
         if (body->GetType() == b2_kinematicBody) body->SetLinearVelocity(b2Vec2(0.0f, vy));
 }
 
+float GameLayer::boardVelocity() const
+{
+    return m_pPowerUpBar && m_pPowerUpBar->isHoldingBoard() ? 0.0f : m_fSpeed;
+}
+
 void GameLayer::popUpCentred(BaseDialog* dialog)
 {
     dialog->popUp();
@@ -467,6 +478,7 @@ void GameLayer::update(float dt)
     judgeIsFailure();
     m_pContactListener->beginStep();
     m_pWorld->Step(dt, 8, 1);
+    if (m_pContactListener->takeWallBounce()) GameSound::playEffect("bounce");
 }
 
 bool GameLayer::lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const
@@ -498,9 +510,10 @@ void GameLayer::detectSpriteMoveSpeed(float)
 void GameLayer::updateAllSpritePosition(float)
 {
     if (!m_bStart || m_bFailure != 0) return;
+    const float vy = boardVelocity();
     for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
         if (body->GetType() != b2_kinematicBody) continue;
-        body->SetLinearVelocity(b2Vec2(0.0f, m_fSpeed));
+        body->SetLinearVelocity(b2Vec2(0.0f, vy));
         BubbleSprite* sprite = spriteOfBody(body);
         if (!sprite) continue;
         const b2Vec2 p = body->GetPosition();
@@ -632,6 +645,7 @@ void GameLayer::fillState(engine::Json& level) const
     level["offsetY"] = m_fOffsetY;
     level["speed"] = m_fSpeed;
     level["score"] = m_dScore;
+    level["best"] = BestScores::bestOf(xml->m_dCurStory, xml->m_dCurLevel);
     level["combo"] = m_dCombo;
     level["remainBubble"] = m_dRemainBubble;
     level["scoreL1"] = m_dScoreL1;
@@ -758,6 +772,7 @@ void GameLayer::emiteShootSprite()
     creatNextBubbleSprite();
     // The queue did not move on (no board to draw colours from): the shooter is empty now.
     if (m_pCurSprite == m_pShootSprite) m_pCurSprite = nullptr;
+    GameSound::playEffect("shoot");
     createShootBubbleSprite(m_pShootSprite);
     m_bCanShoot = false;
     m_bTouchEnded = false;
@@ -831,7 +846,10 @@ void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
     m_fAttractForce = kStartAttractForce;
     m_ptAttract = engine::Vec2(-1.0f, -1.0f);
     m_dAttractRow = m_dAttractCol = -1;
-    if (pulled) getActtractedPosition();
+    if (pulled) {
+        getActtractedPosition();
+        GameSound::playEffect("swirl");
+    }
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
@@ -1046,6 +1064,10 @@ void GameLayer::collision(int row, int col)
     setSameBubble(colour, row, col);
     frozenAfterSameDetect();
     collisionExtraAtion(row, col);
+    if (m_vecSameBubble.empty())
+        GameSound::playEffect("land");
+    else
+        GameSound::playPop(m_dCombo);
     getVacantBubble();
     playEliminateAchievementAction();
     createFallSpriteAnimal();
@@ -1093,6 +1115,7 @@ void GameLayer::infectCell(int row, int col)
     BubbleSprite* sprite = m_arrSprite[row][col];
     // A new outbreak replaces the old tick with a stronger one.
     if (cell.poisoned == 1 && sprite) sprite->stopActionByTag(kPoisonTickTag);
+    GameSound::playEffect("poison");
     cell.poisoned = 1;
     if (cell.poisonCount < UINT8_MAX) ++cell.poisonCount;
 
@@ -1182,6 +1205,7 @@ void GameLayer::bombEffect(engine::Node*, const tagRowCol& pair)
     const int row = pair.row, col = pair.col;
     if (!isInGrid(row, col)) return;
     const engine::Vec2 centre = calcCircleCenter(row, col);
+    GameSound::playEffect("bomb");
     if (engine::ParticleSystem* ring = shareParticleManager()->particleWithType(PARTICLE_EXPLODING_RING)) {
         ring->setPosition(centre);
         addChild(ring);
@@ -1292,6 +1316,7 @@ void GameLayer::cobWebEffectCallBack1(engine::Node*, const tagRowCol& victim)
         m_pWorld->DestroyBody(body);
         removeChild(sprite);
         m_arrSprite[row][col] = nullptr;
+        GameSound::playEffect("bite");
     }
     getVacantBubble();
     createFallSpriteAnimal();
@@ -1326,6 +1351,7 @@ void GameLayer::frozenDetect()
         cell.flags.back() = BUBBLE_FROZEN_RUPTURE;
         around.flags.back() = BUBBLE_FROZEN_RUPTURE;
         if (BubbleSprite* sprite = m_arrSprite[around.row][around.col]) sprite->addRupture();
+        GameSound::playEffect("ice");
     }
     frozenEffect(nullptr, nullptr);
 }
@@ -1345,6 +1371,7 @@ void GameLayer::frozenEffect(engine::Node*, void*)
             cell.frozen = 1;
             cell.flags.back() = BUBBLE_FROZEN_THORN;
             if (BubbleSprite* sprite = m_arrSprite[slot.row][slot.col]) sprite->addFreeze();
+            GameSound::playEffect("ice");
         }
     }
 }
@@ -1542,7 +1569,10 @@ void GameLayer::calcSpriteScore(const engine::Vec2& pos, int)
     else if (g_iProp_WSheet != 0)
         points = static_cast<int>(points * 1.1);
     m_dScore += points;
-    if (points != 0) playScoreAction(pos, points);
+    if (points != 0) {
+        playScoreAction(pos, points);
+        GameSound::playEffect("drop");
+    }
     if (m_pProgress) m_pProgress->setProgress(m_dScore, points);
 }
 
@@ -1623,6 +1653,7 @@ void GameLayer::eliminateAchievementActionFinishedCallBack()
 
 void GameLayer::playGoldAction(const engine::Vec2& pos)
 {
+    GameSound::playEffect("coin");
     engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("gold.png");
     if (!coin) return;
     coin->setPosition(pos);
@@ -1664,9 +1695,14 @@ void GameLayer::judgeIsVictory()
 
     const int stars = m_pProgress ? m_pProgress->getStarLevel() : 0;
     VictoryDialog* dialog = VictoryDialog::create(5, stars);
+    XmlManager* xml = shareXmlManager();
     // Also brings the progress file into the writable folder when the level was started directly.
-    shareXmlManager()->SaveLevelConfigInfo(stars);
+    xml->SaveLevelConfigInfo(stars);
+    int best = 0;
+    const bool newBest = BestScores::recordWin(xml->m_dCurStory, xml->m_dCurLevel, m_dScore, best);
+    GameSound::playEffect("victory");
     if (dialog) {
+        dialog->setHistoryScore(best, newBest);
         popUpCentred(dialog);
         schedule([this](float dt) { updateDlgScoreNum(dt); }, kCountUpTimer, 0.01f);
         addChild(dialog, 2, kTagVictoryDialog);
@@ -1686,6 +1722,7 @@ void GameLayer::judgeIsFailure()
 
     m_fSpeed = 0.0f;
     closePlay();
+    GameSound::playEffect("failure");
     if (FailureDialog* dialog = FailureDialog::create(5)) {
         popUpCentred(dialog);
         addChild(dialog, 2);
@@ -1734,7 +1771,7 @@ void GameLayer::pauseCallBack(engine::Ref*)
     // Before the intro is over the board is not live yet: the intro starts it.
     if (!m_bIntroOver) return;
     m_bStart = true;
-    setBoardVelocity(m_fSpeed);
+    setBoardVelocity(boardVelocity());
     schedule([this](float dt) { updateAllSpritePosition(dt); }, kBoardTimer, 0.05f);
     registerTouches();
 }

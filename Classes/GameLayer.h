@@ -27,6 +27,7 @@ class GameContactFilter;
 class GameProgress;
 class GLESDebugDraw;
 class Number;
+class PowerUpBar;
 
 // The layer of one level: the board, its physics world and every sprite of the level. After a short intro it
 // drives the whole game from one per-frame update until the level is won or lost; leaving or retrying builds a
@@ -191,6 +192,8 @@ public:
 
     // Every infection of the level, newest first; freed with the layer.
     tagPoisonHit* m_pPoisonList;
+    // The row of power-ups (a child); its ice holds the board still.
+    PowerUpBar* m_pPowerUpBar;
 
 protected:
     GameLayer();
@@ -201,6 +204,8 @@ private:
     void registerTouches();
     // Every board body gets the vertical velocity `vy` (metres per second).
     void setBoardVelocity(float vy);
+    // The board's velocity now: m_fSpeed, or 0 while the ice power-up holds it.
+    float boardVelocity() const;
     // Starts a dialog's growth from half size and centres it on the window; the caller adds it.
     void popUpCentred(BaseDialog* dialog);
     // The first occupied cell of the lowest occupied row below `rowLimit`; false when there is none.

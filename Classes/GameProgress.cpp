@@ -1,5 +1,8 @@
 #include "GameProgress.h"
 
+#include "GameSound.h"
+
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/ProgressTimer.h"
@@ -111,7 +114,8 @@ engine::Sprite* GameProgress::lightStar(const engine::Vec2& from, float markX)
     star->runAction(engine::Sequence::create(
         engine::DelayTime::create(1.0f),
         engine::Spawn::create(engine::JumpTo::create(1.0f, engine::Vec2(markX, kMarkY), 30.0f, 3),
-                              engine::ScaleTo::create(1.0f, 1.0f))));
+                              engine::ScaleTo::create(1.0f, 1.0f)),
+        engine::CallFunc::create([] { GameSound::playEffect("star"); })));
     addChild(star);
     return star;
 }

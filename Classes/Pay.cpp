@@ -1,6 +1,7 @@
 #include "Pay.h"
 
 #include "GameGlobals.h"
+#include "GameSound.h"
 
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
@@ -55,6 +56,7 @@ void Pay::payOK(int ignored)
     // The largest pack bought a few times would overflow a 32-bit count.
     g_iCoin = (g_iCoin > INT_MAX - coins) ? INT_MAX : g_iCoin + coins;
     engine::UserDefault::getInstance()->flush();
+    GameSound::playEffect("purchase");
 }
 
 void Pay::payFail(int ignored)

@@ -35,7 +35,8 @@ VictoryDialog* VictoryDialog::create(short mode, int stars)
 }
 
 VictoryDialog::VictoryDialog(short mode, int stars)
-    : m_dStarsNum(stars), m_dShownScore(0), m_pScoreNumber(nullptr), m_pNextLevelItem(nullptr)
+    : m_dStarsNum(stars), m_dShownScore(0), m_pScoreNumber(nullptr), m_pNextLevelItem(nullptr),
+      m_pBestNumber(nullptr), m_pNewBestMark(nullptr)
 {
     m_dPopMode = mode;
 }
@@ -64,8 +65,6 @@ bool VictoryDialog::init()
     m_pScoreNumber = Number::create();
     if (!m_pScoreNumber) return false;
     setCurScore(0);
-
-    setHistoryScore();
     return true;
 }
 
@@ -154,16 +153,30 @@ void VictoryDialog::setCurScore(int score)
     if (!getChildByTag(kTagScoreNumber)) addChild(m_pScoreNumber);
 }
 
-void VictoryDialog::setHistoryScore()
+void VictoryDialog::setHistoryScore(int best, bool newBest)
 {
-    // No best score is stored anywhere yet, so the second number is a fixed placeholder.
-    Number* history = Number::create();
-    if (!history) return;
-    history->setKeyName("source/g");
-    history->setOffsetX(0.1f);
-    history->setNumber(1023456);
-    history->setPosition(10.0f, -46.0f);
-    addChild(history);
+    if (!m_pBestNumber) {
+        m_pBestNumber = Number::create();
+        if (!m_pBestNumber) return;
+        m_pBestNumber->setKeyName("source/g");
+        m_pBestNumber->setOffsetX(0.1f);
+        m_pBestNumber->setPosition(10.0f, -46.0f);
+        addChild(m_pBestNumber);
+    }
+    m_pBestNumber->setNumber(best);
+
+    if (m_pNewBestMark) removeChild(m_pNewBestMark);
+    m_pNewBestMark = nullptr;
+    if (!newBest) return;
+    // A sticker on the corner of the score plate, slapped on once the dialog has grown.
+    m_pNewBestMark = engine::Sprite::createWithSpriteFrameName("new_best.png");
+    if (!m_pNewBestMark) return;
+    m_pNewBestMark->setPosition(140.0f, 52.0f);
+    m_pNewBestMark->setRotation(12.0f);
+    m_pNewBestMark->setScale(0.0f);
+    m_pNewBestMark->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.6f), engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f))));
+    addChild(m_pNewBestMark, 1);
 }
 
 void VictoryDialog::returnRoomClicked(engine::Ref*)

@@ -21,8 +21,9 @@ public:
     void actionFinishedCallBack(engine::Node* star, void* index);
     // Shows `score` as the current score (the count-up after a win calls it every 0.01 s).
     void setCurScore(int score);
-    // The second number under the score.
-    void setHistoryScore();
+    // The second number under the score: the level's best score, with the "New best!" mark when this win set it.
+    // Called once the win has been recorded; a second call replaces what the first showed.
+    void setHistoryScore(int best, bool newBest);
 
     // Button handlers; they do not use the dialog, so the pause dialog shares them.
     static void returnRoomClicked(engine::Ref* sender);
@@ -36,6 +37,9 @@ public:
     Number* m_pScoreNumber;
     // The next-level button; hidden after the last level of the last story, where there is no next level.
     engine::Node* m_pNextLevelItem;
+    // The best score label and the "New best!" mark, children from setHistoryScore on.
+    Number* m_pBestNumber;
+    engine::Node* m_pNewBestMark;
 
 protected:
     VictoryDialog(short mode, int stars);

@@ -1,6 +1,7 @@
 // The headless runner as scripts and CI use it: the real executable, its exit status, its files.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,54 @@ TEST_F(HeadlessRun, FixedClockMakesALevelRunRepeatable) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(first.out.find("\"current\":"), std::string::npos) << first.out;
     EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(HeadlessRun, PropsSpentAndBestScoresLiveOnAfterARelaunch) {
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
+    // One data folder for three runs: a level of two rabbits, and an inventory of one of each power-up.
+    fs::create_directories(path("data"));
+    std::ofstream(path("data") / "Forest_1.xml")
+        << "<?xml version=\"1.0\"?><Level><MinCol>0</MinCol><MaxCol>1</MaxCol>"
+           "<SpriteNode><Row>1</Row><Col>3</Col><Flags><Flag>4</Flag><Flag>9</Flag></Flags></SpriteNode>"
+           "<SpriteNode><Row>1</Row><Col>4</Col><Flags><Flag>4</Flag><Flag>9</Flag></Flags></SpriteNode></Level>";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((path("data") / "UserData.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE T_UserData (id INTEGER PRIMERY KEY,coin INTEGER, gift INTEGER, ice INTEGER, "
+                           "wsheet INTEGER, ysheet INTEGER, sprite INTEGER);"
+                           "INSERT INTO T_UserData VALUES(0, 300, 1, 1, 0, 0, 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string level = "--headless --assets " + quote(package) + " --data-dir " + file("data") +
+                              " --start level --story 1 --level 1 --clock 1700000000 --state -";
+
+    // First run: the three power-ups are used (the row lies right of the shooter; a second finger aims the
+    // spider at the rabbits and never lets go), then the run ends.
+    script("use.txt", "3.2 down 376 116\n3.25 up 376 116\n3.4 down 434 116\n3.45 up 434 116\n"
+                      "3.5 down 270 600 1\n3.6 down 492 116\n3.65 up 492 116\n");
+    RunResult first = run(level + " --seconds 4.5 --input " + file("use.txt"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const char* spent = "\"inventory\":{\"coin\":400,\"gift\":0,\"wsheet\":0,\"ysheet\":0,\"ice\":0,\"sprite\":0}";
+    EXPECT_NE(first.out.find(spent), std::string::npos) << first.out;
+
+    // Second run: the spent props stay spent, and a straight shot wins the level with a best score.
+    script("win.txt", "4 down 262 600\n4.05 up 262 600\n");
+    RunResult second = run(level + " --seconds 9 --input " + file("win.txt"));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find(spent), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("\"victory\":1"), std::string::npos) << second.out;
+    const std::size_t at = second.out.find("\"score\":");
+    ASSERT_NE(at, std::string::npos) << second.out;
+    const std::string score = second.out.substr(at + 8, second.out.find(',', at) - at - 8);
+    EXPECT_GT(std::stoi(score), 0);
+    EXPECT_NE(second.out.find("\"best\":" + score + ","), std::string::npos) << second.out;
+
+    // Third run: the best is there before anything is played.
+    RunResult third = run(level + " --seconds 0.1");
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_NE(third.out.find("\"score\":0,\"best\":" + score + ","), std::string::npos) << third.out;
 }
 
 TEST_F(HeadlessRun, FailuresExitNonZeroWithOneLine) {

@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/SpriteFrame.h"
@@ -44,6 +45,24 @@ inline void addTestFrames(const std::vector<std::string>& names)
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
         x += 56;
     }
+}
+
+// True when `node` is a sprite showing the sheet frame `name`.
+inline bool showsFrame(const engine::Node* node, const std::string& name)
+{
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    if (!sprite || !cache->hasSpriteFrame(name)) return false;
+    return const_cast<engine::Sprite*>(sprite)->isFrameDisplayed(cache->getSpriteFrameByName(name));
+}
+
+// The children of `parent` showing the frame `name`, in drawing order.
+inline std::vector<engine::Sprite*> spritesShowing(const engine::Node* parent, const std::string& name)
+{
+    std::vector<engine::Sprite*> found;
+    for (engine::Node* child : parent->getChildren())
+        if (showsFrame(child, name)) found.push_back(static_cast<engine::Sprite*>(child));
+    return found;
 }
 
 // A fresh director, caches and selection for each scene test, all torn down afterwards.
@@ -97,7 +116,9 @@ protected:
                        "poison_ball.png", "bomb.png", "swirl.png", "bubble.png", "buff_cob_web.png",
                        "buff_frozen_ball.png", "combo.png", "good.png", "great.png", "perfect.png", "gold.png",
                        "bar_bg.png", "bar.png", "star_bg.png", "integration_star.png", "victory_bg.png",
-                       "rescue_failure_bg.png", "rescue_failure_word.png", "pause_bg.png"});
+                       "rescue_failure_bg.png", "rescue_failure_word.png", "pause_bg.png", "new_best.png",
+                       "gift_normal.png", "gift_select.png", "ice_normal.png", "ice_select.png", "spider_normal.png",
+                       "spider_select.png", "Owned.png"});
         engine::Scene* scene = GameLayer::scene();
         engine::Director::getInstance()->runWithScene(scene);
         return layerOf(scene);

@@ -41,7 +41,7 @@ protected:
                                  "return_room_normal.png", "return_room_select.png", "return_room_gray.png",
                                  "agame_normal.png", "again_select.png", "again_gray.png", "dlg_pause_normal.png",
                                  "dlg_pause_select.png", "next_level_normal.png", "next_level_select.png",
-                                 "star_left.png", "star_center.png", "star_right.png",
+                                 "star_left.png", "star_center.png", "star_right.png", "new_best.png",
                                  // what a level scene shows, for the scenes the buttons start
                                  "gamebg.png", "upper_cloud.png", "meadow.png", "bottom_bracket.png",
                                  "emit_sprite.png", "high_line.png", "pause_normal.png", "pause_select.png",
@@ -265,7 +265,7 @@ TEST_F(Dialogs, PauseDialogDoesNothingAfterItsGrowth)
     EXPECT_EQ(dialog->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(Dialogs, VictoryScoreAndSecondNumber)
+TEST_F(Dialogs, VictoryScoreAndBestScore)
 {
     VictoryDialog* dialog = show(VictoryDialog::create(5, 1));
     engine::TextureCache* textures = engine::TextureCache::getInstance();
@@ -288,11 +288,26 @@ TEST_F(Dialogs, VictoryScoreAndSecondNumber)
     EXPECT_EQ(labels, 1);
     // Offset 0.1 of 20-point digits: 18 apart, starting at half a digit.
     EXPECT_EQ(dialog->m_pScoreNumber->getDigitSprite(4)->getPositionX(), 10.0f + 4 * 18.0f);
+    EXPECT_EQ(history, nullptr) << "the best is shown once the win is recorded";
 
-    ASSERT_NE(history, nullptr);
-    EXPECT_STREQ(history->getString(), "1023456");
-    EXPECT_EQ(history->getPosition(), engine::Vec2(10, -46));
-    EXPECT_EQ(history->getDigitSprite(0)->getTexture(), textures->getTextureForKey("source/g1.png"));
+    // The best without the mark, then a new best with it: one number throughout, one mark that grows in.
+    dialog->setHistoryScore(12000, false);
+    ASSERT_NE(dialog->m_pBestNumber, nullptr);
+    EXPECT_STREQ(dialog->m_pBestNumber->getString(), "12000");
+    EXPECT_EQ(dialog->m_pBestNumber->getPosition(), engine::Vec2(10, -46));
+    EXPECT_EQ(dialog->m_pBestNumber->getDigitSprite(0)->getTexture(), textures->getTextureForKey("source/g1.png"));
+    EXPECT_TRUE(widgettest::spritesShowing(dialog, "new_best.png").empty());
+    dialog->setHistoryScore(13500, true);
+    dialog->setHistoryScore(13500, true);
+    EXPECT_STREQ(dialog->m_pBestNumber->getString(), "13500");
+    runSeconds(1.0f);
+    const std::vector<engine::Sprite*> marks = widgettest::spritesShowing(dialog, "new_best.png");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]->getScale(), 1.0f);
+    int numbers = 0;
+    for (engine::Node* child : dialog->getChildren())
+        if (dynamic_cast<Number*>(child)) ++numbers;
+    EXPECT_EQ(numbers, 2);
 }
 
 TEST_F(Dialogs, FailureTitleDropsIn)

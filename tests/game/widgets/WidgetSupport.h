@@ -52,23 +52,8 @@ inline void addDigits(const std::string& prefix, const std::vector<int>& widths 
     addImage(prefix + "p.png", 8, 30);
 }
 
-// True when `node` is a sprite showing the sheet frame `name`.
-inline bool showsFrame(const engine::Node* node, const std::string& name)
-{
-    const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    if (!sprite || !cache->hasSpriteFrame(name)) return false;
-    return const_cast<engine::Sprite*>(sprite)->isFrameDisplayed(cache->getSpriteFrameByName(name));
-}
-
-// The children of `parent` showing the frame `name`, in drawing order.
-inline std::vector<engine::Sprite*> spritesShowing(const engine::Node* parent, const std::string& name)
-{
-    std::vector<engine::Sprite*> found;
-    for (engine::Node* child : parent->getChildren())
-        if (showsFrame(child, name)) found.push_back(static_cast<engine::Sprite*>(child));
-    return found;
-}
+using gametest::showsFrame;
+using gametest::spritesShowing;
 
 // A running empty scene with one plain node on it for widgets to sit on.
 class HostFixture : public gametest::SceneFixture {
