@@ -1,8 +1,10 @@
 #include "StoreLayer.h"
 
 #include "GameGlobals.h"
+#include "GameSound.h"
 #include "Number.h"
 #include "Pay.h"
+#include "PowerUpBar.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -26,6 +28,12 @@ const char* const kPropsFile = "data/GameProps.xml";
 const char* const kCoinFile = "data/Coin.xml";
 const float kCellWidth = 375.f;
 const float kCellHeight = 90.f;
+// The owned count of a prop row hangs on the bottom of the card's round picture; it carries this tag in its cell.
+const engine::Vec2 kOwnedCount(71.5f, 14.f);
+const int kTagOwnedCount = 7;
+// The prop counters in catalogue order.
+int* const kPropCounters[] = {&g_iProp_Gift, &g_iProp_WSheet, &g_iProp_YSheet, &g_iProp_Ice, &g_iProp_Sprite};
+const int kPropCount = static_cast<int>(sizeof(kPropCounters) / sizeof(kPropCounters[0]));
 // The store lies over a screen whose own buttons (its Back, Shop and quick-buy) stay live underneath and were
 // registered first, so the store's buttons ask ahead of ordinary menus; the not-enough-coins cover goes ahead of
 // those, and the dialog's two buttons ahead of the cover.
@@ -104,6 +112,7 @@ StoreLayer::StoreLayer()
       m_pPropsTable(nullptr),
       m_pStoreBackground(nullptr),
       m_pCoinLabel(nullptr),
+      m_pCoinPageLabel(nullptr),
       m_pCoinBackground(nullptr),
       m_bPropsPage(false),
       m_pCoinTab(nullptr),
@@ -152,8 +161,15 @@ bool StoreLayer::init()
     m_pCoinLabel->setAlignment(NUMBER_ALIGNMENT_RIGHT);
     m_pCoinLabel->setPosition(engine::Vec2(290, 707));
     m_pCoinLabel->setScale(0.8f);
-    refreshCoinLabel();
     m_pStoreBackground->addChild(m_pCoinLabel, 0, -1);
+    // The coin page shows the count too, on its own plate above the list.
+    m_pCoinPageLabel = Number::create();
+    m_pCoinPageLabel->setKeyName("source/g");
+    m_pCoinPageLabel->setAlignment(NUMBER_ALIGNMENT_RIGHT);
+    m_pCoinPageLabel->setPosition(engine::Vec2(325, 762));
+    m_pCoinPageLabel->setScale(0.8f);
+    m_pCoinBackground->addChild(m_pCoinPageLabel, 0, -1);
+    refreshCoinLabel();
 
     m_pCoinTable = GameTableView::create(this, engine::Size(375, 630), GameTableView::DIRECTION_VERTICAL,
                                          GameTableView::ACTION_SLIDE_IN, 0.5f, TAG_COIN_TABLE);
@@ -257,6 +273,9 @@ engine::Sprite* StoreLayer::tableCellAtIndex(GameTableView* table, unsigned int 
             cell->addChild(description, 0, -1);
         }
     }
+    if (props && static_cast<int>(index) < kPropCount)
+        if (Number* owned = PowerUpBar::addOwnedCount(cell, kOwnedCount, kTagOwnedCount))
+            owned->setNumber(*kPropCounters[index]);
     const std::string price = entryText(list, index, "price");
     engine::MenuItemSprite* buy = makeButton(price + ".png", price + "ed.png",
                                              [this](engine::Ref* sender) { menuPayCallback(sender); });
@@ -284,6 +303,7 @@ void StoreLayer::refreshCoinLabel()
     settings->setIntegerForKey("num", g_iCoin);
     g_iCoin = settings->getIntegerForKey("num", g_iCoin);
     if (m_pCoinLabel) m_pCoinLabel->setNumber(g_iCoin);
+    if (m_pCoinPageLabel) m_pCoinPageLabel->setNumber(g_iCoin);
 }
 
 void StoreLayer::menuPayCallback(engine::Ref* sender)
@@ -305,23 +325,29 @@ void StoreLayer::menuPayCallback(engine::Ref* sender)
         showNoCoinDialog();
         return;
     }
-    int* const counters[] = {&g_iProp_Gift, &g_iProp_WSheet, &g_iProp_YSheet, &g_iProp_Ice, &g_iProp_Sprite};
-    if (index < 0 || index >= static_cast<int>(sizeof(counters) / sizeof(counters[0]))) {
+    if (index < 0 || index >= kPropCount) {
         // A catalogue row with no prop behind it must not take the player's coins.
         engine::log("store: no prop for catalogue entry %d", index);
         return;
     }
     g_iCoin -= price;
-    if (*counters[index] < INT_MAX) ++*counters[index];
+    int& owned = *kPropCounters[index];
+    if (owned < INT_MAX) ++owned;
     refreshCoinLabel();
+    GameSound::playEffect("purchase");
 
+    // The bought row's card pops over itself, away from the page's words, and its count goes up.
+    engine::Node* cell = item->getParent() ? item->getParent()->getParent() : nullptr;
+    if (!cell) return;
+    if (Number* count = dynamic_cast<Number*>(cell->getChildByTag(kTagOwnedCount))) count->setNumber(owned);
     const std::string frame = entryText(m_pPropsList, static_cast<unsigned int>(index), "background");
     if (engine::Sprite* effect = engine::Sprite::createWithSpriteFrameName(frame)) {
-        effect->setAnchorPoint(engine::Vec2(0, 0.5f));
-        effect->setPosition(engine::Vec2(108, 180));
-        effect->setOpacity(0);
+        const engine::Size card = effect->getContentSize();
+        effect->setPosition(convertToNodeSpace(cell->convertToWorldSpace(engine::Vec2(29.5f + card.width / 2, 45))));
         addChild(effect, 2, -1);
-        effect->runAction(engine::Sequence::create(engine::FadeOut::create(3.f), engine::RemoveSelf::create(true)));
+        effect->runAction(engine::Sequence::create(
+            engine::Spawn::create(engine::ScaleTo::create(0.6f, 1.15f), engine::FadeOut::create(0.6f)),
+            engine::RemoveSelf::create(true)));
     }
 }
 
@@ -356,10 +382,11 @@ void StoreLayer::showNoCoinDialog()
 
     engine::MenuItemSprite* no =
         makeButton("No.png", "Noed.png", [this](engine::Ref* sender) { menuCloseCallback(sender); });
-    if (no) no->setPosition(engine::Vec2(80, 0));
+    // On the card's lowest band, inside its border.
+    if (no) no->setPosition(engine::Vec2(80, 46));
     engine::MenuItemSprite* yes =
         makeButton("Yes.png", "Yesed.png", [this](engine::Ref* sender) { menuRestoreCallback(sender); });
-    if (yes) yes->setPosition(engine::Vec2(211, 0));
+    if (yes) yes->setPosition(engine::Vec2(211, 46));
     engine::Menu* buttons = engine::Menu::create({no, yes});
     buttons->setPosition(engine::Vec2(0, 0));
     buttons->setTouchPriority(kDialogPriority);

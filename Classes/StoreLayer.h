@@ -80,6 +80,7 @@ public:
     engine::Sprite* getStoreBackground() const { return m_pStoreBackground; }
     engine::Sprite* getCoinBackground() const { return m_pCoinBackground; }
     Number* getCoinLabel() const { return m_pCoinLabel; }
+    Number* getCoinPageLabel() const { return m_pCoinPageLabel; }
     engine::MenuItemSprite* getCoinTab() const { return m_pCoinTab; }
     engine::MenuItemSprite* getPropsTab() const { return m_pPropsTab; }
 
@@ -101,6 +102,7 @@ protected:
     engine::ValueVector m_pPropsList;
     engine::Sprite* m_pStoreBackground;
     Number* m_pCoinLabel;
+    Number* m_pCoinPageLabel; // the same count on the coin page
     engine::RefPtr<GameTableView> m_pCoinTable;
     engine::Sprite* m_pCoinBackground;
     engine::ValueVector m_pCoinList;

@@ -17,14 +17,26 @@ int* propCounter(int item)
     return counters[item];
 }
 
-// The fading copies of prop pictures the store shows after a purchase.
-int purchaseEffects(const StoreLayer* store)
+// The fading copies of prop pictures the store shows after a purchase (the rows' own pictures are in the
+// table's cells; the test pictures share one image, so any prop picture matches, and the level sets them apart
+// from the dialog's picture).
+std::vector<engine::Node*> purchaseEffectNodes(const StoreLayer* store)
 {
-    int count = 0;
-    for (const engine::Node* child : store->getChildren())
-        if (child->getPosition() == engine::Vec2(108, 180) && child->getAnchorPoint() == engine::Vec2(0, 0.5f))
-            ++count;
-    return count;
+    std::vector<engine::Node*> found;
+    for (engine::Node* child : store->getChildren())
+        if (child->getLocalZOrder() == 2 && gametest::showsFrame(child, storetest::kPropPictures[0]))
+            found.push_back(child);
+    return found;
+}
+
+int purchaseEffects(const StoreLayer* store) { return static_cast<int>(purchaseEffectNodes(store).size()); }
+
+// The owned count on the card of props row `row`.
+const Number* ownedCount(GameTableView* table, unsigned int row)
+{
+    for (engine::Node* child : table->getCells().at(row)->getChildren())
+        if (auto* number = dynamic_cast<const Number*>(child)) return number;
+    return nullptr;
 }
 
 TEST_F(StoreScene, PagesFollowTheEntryAndTheTabs)
@@ -91,6 +103,66 @@ TEST_F(StoreScene, EveryItemRaisesItsOwnCounter)
     EXPECT_EQ(purchaseEffects(store), 8);
     runSeconds(3.1f); // the effects fade out and go
     EXPECT_EQ(purchaseEffects(store), 0);
+}
+
+TEST_F(StoreScene, EachCardShowsHowManyAreOwnedAndBothPagesTheCoins)
+{
+    g_iCoin = 1000;
+    g_iProp_Ice = 2;
+    g_iProp_Sprite = 7;
+    StoreLayer* store = open(ENTER_PROPS);
+    GameTableView* table = store->getPropsTable();
+    const char* const owned[] = {"0", "0", "0", "2", "7"};
+    for (unsigned int row = 0; row < 5; ++row) {
+        ASSERT_NE(ownedCount(table, row), nullptr) << row;
+        EXPECT_STREQ(ownedCount(table, row)->getString(), owned[row]) << row;
+    }
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "1000");
+    ASSERT_NE(store->getCoinPageLabel(), nullptr);
+    EXPECT_STREQ(store->getCoinPageLabel()->getString(), "1000");
+
+    // A purchase moves the card's count and both coin counts at once.
+    tap(buyButton(table, 3));
+    EXPECT_STREQ(ownedCount(table, 3)->getString(), "3");
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "900");
+    EXPECT_STREQ(store->getCoinPageLabel()->getString(), "900");
+    // The bought card pops over its own row, clear of the page's "Tap a price to buy" (centred at 240, 178).
+    const std::vector<engine::Node*> effects = purchaseEffectNodes(store);
+    ASSERT_EQ(effects.size(), 1u);
+    const engine::Rect row = table->getCells().at(3)->getBoundingBox();
+    const engine::Vec2 rowCentre =
+        table->getCells().at(3)->getParent()->convertToWorldSpace(engine::Vec2(row.getMidX(), row.getMidY()));
+    EXPECT_LT(std::fabs(effects[0]->getPositionY() - rowCentre.y), 1.0f);
+    EXPECT_FALSE(effects[0]->getBoundingBox().containsPoint(engine::Vec2(240, 178)));
+
+    // The count shown is the counter's, also after the table is built again.
+    store->menuSwitchTable(store->getCoinTab());
+    EXPECT_TRUE(store->getCoinPageLabel()->isVisible());
+    store->menuSwitchTable(store->getPropsTab());
+    runSeconds(0.6f);
+    EXPECT_STREQ(ownedCount(store->getPropsTable(), 3)->getString(), "3");
+}
+
+TEST_F(StoreScene, TheDialogsButtonsSitInsideIt)
+{
+    // The packaged sizes of the dialog and its buttons.
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    engine::Texture2D* texture = cache->getSpriteFrameByName("No.png")->getTexture();
+    cache->addSpriteFrame(engine::SpriteFrame::create(texture, engine::Rect(0, 0, 291, 200)), "NoCoin.png");
+    for (const char* name : {"No.png", "Noed.png", "Yes.png", "Yesed.png"})
+        cache->addSpriteFrame(engine::SpriteFrame::create(texture, engine::Rect(0, 0, 112, 58)), name);
+    g_iCoin = 0;
+    StoreLayer* store = open(ENTER_PROPS);
+    tap(buyButton(store->getPropsTable(), 0));
+    engine::Node* dialog = store->getChildByTag(StoreLayer::TAG_NOCOIN_DIALOG);
+    ASSERT_NE(dialog, nullptr);
+    const engine::Rect box = dialog->getBoundingBox();
+    for (engine::Node* button : dialog->getChildren().at(0)->getChildren()) {
+        const engine::Rect b = button->getBoundingBox();
+        const engine::Vec2 low = dialog->convertToWorldSpace(engine::Vec2(b.getMinX(), b.getMinY()));
+        const engine::Vec2 high = dialog->convertToWorldSpace(engine::Vec2(b.getMaxX(), b.getMaxY()));
+        EXPECT_TRUE(box.containsPoint(low) && box.containsPoint(high)) << "a button hangs out of the dialog";
+    }
 }
 
 TEST_F(StoreScene, APriceThatIsNoNumberSellsNothing)
