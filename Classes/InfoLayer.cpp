@@ -7,13 +7,16 @@ namespace {
 
 constexpr float kPageWidth = 540.0f;
 constexpr float kPageHeight = 1260.0f;
-constexpr float kViewHeight = 960.0f;
+constexpr float kViewHeight = 960.0f - InfoLayer::kTopBand;
 // Ahead of every other handler, so the text scrolls whatever lies beneath; the view never swallows.
 constexpr int kScrollPriority = -99999;
-// The page opens a little lower than where it can rest and settles at the first drag.
+// The page opens a little lower than where it can rest (its top 60 points under the band) and settles at the
+// first drag.
 constexpr float kFirstOffsetY = -460.0f;
 
 } // namespace
+
+const engine::Vec2 InfoLayer::kCloseButton(490.0f, 960.0f - InfoLayer::kTopBand / 2);
 
 InfoLayer::~InfoLayer() = default;
 

@@ -1,5 +1,6 @@
 #include "LevelLayer.h"
 
+#include "BestScores.h"
 #include "GameGlobals.h"
 #include "GameLayer.h"
 #include "MyMenu.h"
@@ -36,12 +37,20 @@ constexpr int kMeteorPieceTag = 1002;
 constexpr float kMeteorInterval = 3.0f;
 constexpr float kMeteorSpeed = 200.0f; // points per second
 
-// Grid of level buttons: five columns, rows going down from the top one.
+// Grid of level buttons: five columns, rows going down from the top one. The rows leave room under each button
+// for its stars and best score, and above the grid for the story's name.
 constexpr int kColumns = 5;
 constexpr float kGridLeft = 122.0f;
 constexpr float kGridTop = 650.0f;
 constexpr float kColumnStep = 74.0f;
-constexpr float kRowStep = 95.0f;
+constexpr float kRowStep = 128.0f;
+const engine::Vec2 kStoryTitle(270.0f, 712.0f);
+constexpr float kStoryTitleScale = 0.75f;
+// Stars straddle the button's lower edge; the best score sits under them. Relative to the button's lower left.
+constexpr float kStarStep = 22.0f;
+constexpr float kStarY = -8.0f;
+const engine::Vec2 kBestScore(35.0f, -24.0f);
+constexpr float kBestScoreScale = 0.42f;
 
 engine::Vec2 gridPosition(int index)
 {
@@ -83,10 +92,24 @@ void addStars(engine::Node* button, int stars)
     for (int n = 0; n < stars; ++n) {
         if (engine::Sprite* star = engine::Sprite::createWithSpriteFrameName("Star_Small.png")) {
             star->setAnchorPoint(engine::Vec2(0, 0));
-            star->setPosition(4.0f + 16.0f * static_cast<float>(n), 2.0f);
+            star->setPosition(2.0f + kStarStep * static_cast<float>(n), kStarY);
             button->addChild(star);
         }
     }
+}
+
+void addBestScore(engine::Node* button, int best)
+{
+    if (best <= 0) return;
+    Number* number = Number::create();
+    if (!number) return;
+    number->setKeyName("source/g");
+    number->setOffsetX(0.1f);
+    number->setAlignment(NUMBER_ALIGNMENT_CENTER);
+    number->setNumber(best);
+    number->setScale(kBestScoreScale);
+    number->setPosition(kBestScore);
+    button->addChild(number);
 }
 
 // The current story's record, or null when the selection names none.
@@ -97,10 +120,9 @@ const structStory* currentStory()
     return &xml->m_vecStory[static_cast<std::size_t>(xml->m_dCurStory - 1)];
 }
 
-int starsOfLevel(int index)
+int entryOf(const std::vector<int>& list, int index)
 {
-    const std::vector<int>& stars = shareXmlManager()->m_vecLevelStar;
-    return index >= 0 && index < static_cast<int>(stars.size()) ? stars[static_cast<std::size_t>(index)] : 0;
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : 0;
 }
 
 } // namespace
@@ -151,6 +173,12 @@ void LevelLayer::initData()
     XmlManager* xml = shareXmlManager();
     if (!xml->SetStoryInfo()) engine::log("Load Story Error!");
     if (!xml->SetLevelInfo()) engine::log("Load Level Error!");
+    m_vecLevelBest.clear();
+    if (const structStory* story = currentStory()) {
+        m_vecLevelBest.assign(static_cast<std::size_t>(std::max(story->m_dLevelNum, 0)), 0);
+        for (const auto& [level, best] : BestScores::bestsOfStory(xml->m_dCurStory))
+            if (level >= 1 && level <= story->m_dLevelNum) m_vecLevelBest[static_cast<std::size_t>(level - 1)] = best;
+    }
 }
 
 void LevelLayer::initAnimation()
@@ -176,19 +204,21 @@ void LevelLayer::initMenu()
                 [this](engine::Ref* sender) { menuLevelCallback(sender); });
             if (!item) continue;
             item->setPosition(gridPosition(i));
-            if (i > story->m_dPassedNum)
-                item->setEnabled(false);
-            else
-                addLevelNumber(item, i + 1);
+            const bool playable = i <= story->m_dPassedNum;
+            if (!playable) item->setEnabled(false);
+            decorateLevel(item, i, playable);
             m_pLevelItems.emplace_back(item);
             items.push_back(item);
+        }
+        if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName(story->m_strTitleFrame)) {
+            title->setAnchorPoint(engine::Vec2(0.5f, 0));
+            title->setPosition(kStoryTitle);
+            title->setScale(kStoryTitleScale);
+            m_pRootLayer->addChild(title, 1);
         }
     } else {
         engine::log("level selection: no story %d", shareXmlManager()->m_dCurStory);
     }
-
-    const std::vector<int>& stars = shareXmlManager()->m_vecLevelStar;
-    for (std::size_t j = 0; j < stars.size() && j < m_pLevelItems.size(); ++j) addStars(m_pLevelItems[j].get(), stars[j]);
 
     if (MyMenu* menu = MyMenu::create(items)) {
         menu->setPosition(0, 0);
@@ -219,9 +249,17 @@ engine::Node* LevelLayer::createLevelPicture(int index, bool withNumber)
     if (!picture) picture = engine::Sprite::create();
     if (!picture) return nullptr;
     picture->setPosition(gridPosition(index));
-    if (withNumber) addLevelNumber(picture, index + 1);
-    addStars(picture, starsOfLevel(index));
+    decorateLevel(picture, index, withNumber);
     return picture;
+}
+
+void LevelLayer::decorateLevel(engine::Node* button, int index, bool open) const
+{
+    if (open) {
+        addLevelNumber(button, index + 1);
+        addBestScore(button, entryOf(m_vecLevelBest, index));
+    }
+    addStars(button, entryOf(shareXmlManager()->m_vecLevelStar, index));
 }
 
 void LevelLayer::menuLevelCallback(engine::Ref* sender)

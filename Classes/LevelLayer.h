@@ -67,6 +67,8 @@ public:
     std::vector<engine::RefPtr<engine::MenuItem>> m_pLevelItems;
     engine::Layer* m_pRootLayer;
     Number* m_pCoinNumber;
+    // The best score of each level of the story (level 1 first), 0 where it has none.
+    std::vector<int> m_vecLevelBest;
 
 protected:
     LevelLayer();
@@ -79,4 +81,7 @@ private:
     void openStore(int enterType);
     // A plain picture of level button `index` (0-based) as the grid shows it: number and stars included.
     engine::Node* createLevelPicture(int index, bool withNumber);
+    // What a level button carries besides its picture: the stars won and, when it is open, its number and
+    // best score.
+    void decorateLevel(engine::Node* button, int index, bool open) const;
 };

@@ -310,7 +310,8 @@ void StartLayer::StopCurrentAction()
         {kBirdTag, "Bird_Start_0001.png", engine::Vec2(168, 168)},
         {kDolphinTag, "Dolphin_Start.png", engine::Vec2(440, 142)},
         {kRabbitTag, "Rabbit_Start.png", engine::Vec2(400, 292)},
-        {kPigTag, "Pig_Start.png", engine::Vec2(120, 436)},
+        // Where the played intro leaves the pig: lower, it would stand behind the side (exit) button.
+        {kPigTag, "Pig_Start.png", engine::Vec2(120, 524)},
         {kNameTag, "Name_Start.png", engine::Vec2(270, 740)},
         {kMarkTag, "Name_Mark.png", engine::Vec2(320, 807)},
     };
@@ -424,15 +425,15 @@ void StartLayer::menuLogoCallback(engine::Ref* sender)
     if (m_pMainMenu) m_pMainMenu->setEnabled(false);
     if (engine::Sprite* cover = engine::Sprite::createWithSpriteFrameName("BackGround.png")) {
         cover->setPosition(270, 480);
-        addChild(cover, 3, kInfoBackgroundTag);
+        addChild(cover, kInfoZOrder, kInfoBackgroundTag);
     }
     InfoLayer* panel = InfoLayer::create();
     if (!panel) return;
     panel->setPosition(0, 0);
-    addChild(panel, 3, kInfoTag);
+    addChild(panel, kInfoZOrder, kInfoTag);
     engine::MenuItemSprite* close = LevelLayer::centredButton(
         "Close.png", "Closed.png", [this](engine::Ref* closer) { menuCloseCallback(closer); });
-    if (close) close->setPosition(430, 750);
+    if (close) close->setPosition(InfoLayer::kCloseButton);
     if (engine::Menu* menu = engine::Menu::create({close})) {
         menu->setPosition(0, 0);
         panel->addChild(menu);

@@ -24,9 +24,10 @@ public:
     static constexpr int kPigTag = 1215;
     static constexpr int kNameTag = 1216;
     static constexpr int kMarkTag = 1217;
-    // Tags of the information panel and the picture behind it.
+    // Tags of the information panel and the picture behind it, and their z-order: above the rising bubbles.
     static constexpr int kInfoTag = 1001;
     static constexpr int kInfoBackgroundTag = 1002;
+    static constexpr int kInfoZOrder = 6;
 
     static engine::Scene* scene();
     static StartLayer* create();

@@ -155,36 +155,52 @@ private:
 
 // ---- level selection ----------------------------------------------------------------------------------------
 
-TEST_F(Menus, LevelGridShowsOpenLevelsWithNumbersAndStarsAndLocksTheRest)
+TEST_F(Menus, LevelGridShowsOpenLevelsWithNumbersStarsAndBestsAndLocksTheRest)
 {
     struct Case {
         int passed;
         int levels;
         std::vector<int> stars;
     };
+    // Bests of levels 1, 3 and 7 of story 1, and one of another story that must not show here.
+    folders.writeWritableFile("bestScores.xml", "<bestScores><story id=\"1\"><level id=\"1\">500</level>"
+                                                "<level id=\"3\">1200</level><level id=\"7\">900</level></story>"
+                                                "<story id=\"2\"><level id=\"2\">77</level></story></bestScores>");
     for (const Case& c : {Case{0, 20, {0}}, Case{4, 12, {3, 1, 2, 3, 0}}, Case{9, 12, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0}}}) {
         SCOPED_TRACE(c.passed);
         writeProgress({{false, c.passed, c.levels}}, c.stars);
         LevelLayer* layer = show<LevelLayer>(LevelLayer::scene());
         ASSERT_NE(layer, nullptr);
         ASSERT_EQ(layer->m_pLevelItems.size(), static_cast<std::size_t>(c.levels));
+        // The story is named above the grid.
+        const std::vector<engine::Sprite*> titles = gametest::spritesShowing(layer->m_pRootLayer, "Title.png");
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles[0]->getPosition(), engine::Vec2(270, 712));
         for (int i = 0; i < c.levels; ++i) {
             engine::MenuItem* item = layer->m_pLevelItems[static_cast<std::size_t>(i)].get();
-            EXPECT_EQ(item->getPosition(), engine::Vec2(122.0f + 74.0f * float(i % 5), 650.0f - 95.0f * float(i / 5)));
+            EXPECT_EQ(item->getPosition(), engine::Vec2(122.0f + 74.0f * float(i % 5), 650.0f - 128.0f * float(i / 5)));
             const bool open = i <= c.passed;
             EXPECT_EQ(item->isEnabled(), open) << i;
-            // Besides its picture an open button carries its digits, then one small star per star won.
+            // Besides its picture an open button carries its digits and its best score, then one star per star
+            // won, the stars on its lower edge and the best under them.
             std::vector<engine::Vec2> extras;
-            for (engine::Node* child : item->getChildren())
-                if (child != static_cast<engine::MenuItemSprite*>(item)->getNormalImage() &&
-                    child != static_cast<engine::MenuItemSprite*>(item)->getDisabledImage())
-                    extras.push_back(child->getPosition());
+            std::string best;
+            for (engine::Node* child : item->getChildren()) {
+                if (child == static_cast<engine::MenuItemSprite*>(item)->getNormalImage() ||
+                    child == static_cast<engine::MenuItemSprite*>(item)->getDisabledImage())
+                    continue;
+                extras.push_back(child->getPosition());
+                if (auto* number = dynamic_cast<Number*>(child)) best = number->getString();
+            }
             const int stars = i < static_cast<int>(c.stars.size()) ? c.stars[static_cast<std::size_t>(i)] : 0;
+            const std::string expectedBest = !open ? "" : i == 0 ? "500" : i == 2 ? "1200" : i == 6 ? "900" : "";
             std::vector<engine::Vec2> expected;
             if (open && i + 1 <= 9) expected.push_back({35, 60});
             if (open && i + 1 >= 10) expected.insert(expected.end(), {{19, 60}, {47, 60}});
-            for (int n = 0; n < stars; ++n) expected.push_back({4.0f + 16.0f * float(n), 2});
+            if (!expectedBest.empty()) expected.push_back({35, -24});
+            for (int n = 0; n < stars; ++n) expected.push_back({2.0f + 22.0f * float(n), -8});
             EXPECT_EQ(extras, expected) << "level " << i + 1;
+            EXPECT_EQ(best, expectedBest) << "level " << i + 1;
         }
         engine::Director::destroyInstance();
     }
@@ -215,7 +231,7 @@ TEST_F(Menus, TappingAnOpenLevelZoomsIntoItAndIgnoresFurtherTaps)
         if (child != layer->m_pRootLayer) copy = child;
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getLocalZOrder(), 1);
-    EXPECT_EQ(childPositions(copy), (std::vector<engine::Vec2>{{35, 60}, {4, 2}, {20, 2}}));
+    EXPECT_EQ(childPositions(copy), (std::vector<engine::Vec2>{{35, 60}, {2, -8}, {24, -8}}));
 
     // A second tap during the fade changes nothing.
     tap({122, 650});
@@ -523,7 +539,7 @@ TEST_F(Menus, SecondVisitShowsTheFinalLayoutAndLeavesTheMusicAlone)
         int tag;
         engine::Vec2 at;
     } pieces[] = {{StartLayer::kBirdTag, {168, 168}}, {StartLayer::kDolphinTag, {440, 142}},
-                  {StartLayer::kRabbitTag, {400, 292}}, {StartLayer::kPigTag, {120, 436}},
+                  {StartLayer::kRabbitTag, {400, 292}}, {StartLayer::kPigTag, {120, 524}},
                   {StartLayer::kNameTag, {270, 740}}, {StartLayer::kMarkTag, {320, 807}}};
     for (const auto& piece : pieces) {
         engine::Node* node = layer->getChildByTag(piece.tag);
@@ -532,6 +548,28 @@ TEST_F(Menus, SecondVisitShowsTheFinalLayoutAndLeavesTheMusicAlone)
         EXPECT_EQ(node->getScale(), 1.0f) << piece.tag;
     }
     EXPECT_EQ(layer->getChildByTag(StartLayer::kBirdTag)->getRotation(), 45.0f);
+}
+
+TEST_F(Menus, ASkippedIntroLeavesThePigWhereThePlayedOneDoes)
+{
+    // Played to its end, the intro leaves the pig clear of the side button.
+    StartLayer* played = show<StartLayer>(StartLayer::scene());
+    ASSERT_NE(played, nullptr);
+    runSeconds(4.0f);
+    ASSERT_EQ(played->m_dCurActionTag, -1);
+    const engine::Vec2 end = played->getChildByTag(StartLayer::kPigTag)->getPosition();
+    EXPECT_EQ(end, engine::Vec2(120, 524));
+    engine::Director::destroyInstance();
+
+    // Skipped by a tap before the pig has come up, and on a later visit, it stands in the same place.
+    StartLayer::isFirstIn = true;
+    StartLayer* skipped = show<StartLayer>(StartLayer::scene());
+    ASSERT_NE(skipped, nullptr);
+    tap({270, 300});
+    EXPECT_EQ(skipped->getChildByTag(StartLayer::kPigTag)->getPosition(), end);
+    engine::Director::getInstance()->replaceScene(StartLayer::scene());
+    runFrames(1);
+    EXPECT_EQ(running<StartLayer>()->getChildByTag(StartLayer::kPigTag)->getPosition(), end);
 }
 
 TEST_F(Menus, TitleButtonsSwitchSoundAndLeaveOnlyWhenAllowed)
@@ -581,16 +619,25 @@ TEST_F(Menus, InformationPanelBlocksTheMainMenuUntilClosed)
     ASSERT_TRUE(layer->m_bInfoOpen);
     auto* panel = dynamic_cast<InfoLayer*>(layer->getChildByTag(StartLayer::kInfoTag));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->getLocalZOrder(), 3);
+    // The page and its cover lie above the title's rising bubbles (z-order 5).
+    EXPECT_GT(panel->getLocalZOrder(), 5);
     ASSERT_NE(layer->getChildByTag(StartLayer::kInfoBackgroundTag), nullptr);
+    EXPECT_GT(layer->getChildByTag(StartLayer::kInfoBackgroundTag)->getLocalZOrder(), 5);
 
-    // The page scrolls vertically only and opens below its resting place.
+    // The page scrolls vertically only, opens below its resting place and never reaches the band at the top,
+    // which holds the close button.
     engine::ScrollView* view = nullptr;
-    for (engine::Node* child : panel->getChildren())
+    engine::MenuItem* close = nullptr;
+    for (engine::Node* child : panel->getChildren()) {
         if (auto* v = dynamic_cast<engine::ScrollView*>(child)) view = v;
+        if (dynamic_cast<engine::Menu*>(child) && !child->getChildren().empty())
+            close = dynamic_cast<engine::MenuItem*>(child->getChildren().front());
+    }
     ASSERT_NE(view, nullptr);
+    ASSERT_NE(close, nullptr);
     EXPECT_EQ(view->getContentOffset(), engine::Vec2(0, -460));
-    EXPECT_EQ(view->getViewSize(), engine::Size(540, 960));
+    EXPECT_EQ(view->getViewSize(), engine::Size(540, 860));
+    EXPECT_GE(close->getBoundingBox().getMinY(), view->getPositionY() + view->getViewSize().height);
     EXPECT_EQ(view->getContentSize(), engine::Size(540, 1260));
     drag({200, 300}, {400, 500});
     EXPECT_EQ(view->getContentOffset().x, 0.0f);
@@ -610,7 +657,7 @@ TEST_F(Menus, InformationPanelBlocksTheMainMenuUntilClosed)
 
     // The close button works while the page takes touches first.
     runSeconds(1.0f);
-    tap({430, 750});
+    tap(InfoLayer::kCloseButton);
     EXPECT_FALSE(layer->m_bInfoOpen);
     EXPECT_EQ(layer->getChildByTag(StartLayer::kInfoTag), nullptr);
     EXPECT_EQ(layer->getChildByTag(StartLayer::kInfoBackgroundTag), nullptr);
