@@ -1784,6 +1784,8 @@ void GameLayer::closePlay()
 {
     if (m_pPauseMenu) removeChild(m_pPauseMenu);
     m_pPauseMenu = nullptr;
+    if (m_pPowerUpBar) m_pPowerUpBar->leaveLevel();
+    m_pPowerUpBar = nullptr;
     if (m_bPause) {
         m_bPause = false;
         if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);

@@ -12,6 +12,7 @@
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
@@ -89,7 +90,7 @@ Number* PowerUpBar::addOwnedCount(engine::Node* parent, const engine::Vec2& cent
 
 PowerUpBar::PowerUpBar()
     : m_pOwner(nullptr), m_pGiftItem(nullptr), m_pIceItem(nullptr), m_pSpiderItem(nullptr), m_pGiftCount(nullptr),
-      m_pIceCount(nullptr), m_pSpiderCount(nullptr), m_fIceLeft(0.0f), m_dGiftCoins(0), m_bEndShown(false)
+      m_pIceCount(nullptr), m_pSpiderCount(nullptr), m_fIceLeft(0.0f), m_dGiftCoins(0)
 {
 }
 
@@ -139,7 +140,6 @@ bool PowerUpBar::onTouchBegan(engine::Touch* touch)
 
 void PowerUpBar::refresh()
 {
-    const bool ended = m_pOwner->m_bVictory != 0 || m_pOwner->m_bFailure != 0;
     struct Button {
         engine::MenuItemSprite* item;
         Number* count;
@@ -151,14 +151,11 @@ void PowerUpBar::refresh()
                               {m_pSpiderItem, m_pSpiderCount, g_iProp_Sprite, true}};
     for (const Button& b : buttons) {
         if (b.count) b.count->setNumber(std::max(b.owned, 0));
-        if (b.item) b.item->setEnabled(!ended && b.owned > 0 && b.usable);
+        if (b.item) b.item->setEnabled(b.owned > 0 && b.usable);
     }
 }
 
-bool PowerUpBar::isLevelLive() const
-{
-    return m_pOwner->m_bStart && m_pOwner->m_bVictory == 0 && m_pOwner->m_bFailure == 0;
-}
+bool PowerUpBar::isLevelLive() const { return m_pOwner->m_bStart && !m_pOwner->isOver(); }
 
 void PowerUpBar::saveInventory()
 {
@@ -178,11 +175,6 @@ void PowerUpBar::update(float dt)
             }
             refresh();
         }
-    }
-    if (!m_bEndShown && (m_pOwner->m_bVictory != 0 || m_pOwner->m_bFailure != 0)) {
-        m_bEndShown = true;
-        refresh();
-        if (m_dGiftCoins > 0) showGiftCoins();
     }
 }
 
@@ -260,7 +252,7 @@ void PowerUpBar::useSpider()
 
     GameLayer* layer = m_pOwner;
     auto meal = [layer, prey] {
-        if (layer->m_bVictory == 0 && layer->m_bFailure == 0) layer->cobWebEffectCallBack1(layer, prey);
+        if (!layer->isOver()) layer->cobWebEffectCallBack1(layer, prey);
     };
     engine::Sprite* spider = engine::Sprite::createWithSpriteFrameName("Spider/Spider0001.png");
     if (!spider) {
@@ -288,11 +280,15 @@ void PowerUpBar::useSpider()
     layer->addChild(spider, 3);
 }
 
-void PowerUpBar::showGiftCoins()
+void PowerUpBar::leaveLevel()
 {
+    // Held by the caller's reference until the end of this call, whatever removing it does.
+    engine::RefPtr<PowerUpBar> keep(this);
+    if (getParent()) getParent()->removeChild(this);
+    if (m_dGiftCoins <= 0 || !m_pGiftItem) return;
     GameSound::playEffect("coin");
     engine::Node* reward = engine::Node::create();
-    if (!reward || !m_pGiftItem) return;
+    if (!reward) return;
     reward->setCascadeOpacityEnabled(true);
     if (engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("gold.png")) {
         coin->setPosition(-22.0f, 0.0f);
@@ -311,5 +307,5 @@ void PowerUpBar::showGiftCoins()
         engine::Spawn::create(engine::EaseSineOut::create(engine::MoveBy::create(1.6f, engine::Vec2(0.0f, 100.0f))),
                               engine::Sequence::create(engine::DelayTime::create(1.1f), engine::FadeOut::create(0.5f))),
         engine::RemoveSelf::create(true)));
-    addChild(reward, 3);
+    m_pOwner->addChild(reward, 3);
 }

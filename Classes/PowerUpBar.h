@@ -22,7 +22,8 @@ class Touch;
 // - Gift puts 100 coins in the purse at once (saved with the spent gift, so leaving the level early loses
 //   nothing) and shows them when the level ends.
 //
-// The buttons are ordinary menu items, and the row asks for taps ahead of the layer's aiming like any menu.
+// The buttons are ordinary menu items, and the row asks for taps ahead of the layer's aiming like any menu. When
+// the level ends the row leaves with the pause button (`leaveLevel`).
 class PowerUpBar : public engine::Menu {
 public:
     static constexpr float kIceSeconds = 10.0f;
@@ -33,8 +34,10 @@ public:
     static PowerUpBar* create(GameLayer* owner);
     bool initWithOwner(GameLayer* owner);
 
-    // Counts the ice down while the level is live and shows the gift's coins once it has ended.
+    // Counts the ice down while the level is live.
     void update(float dt) override;
+    // The level is over: shows on it the coins this level's gifts brought, and removes the row from it.
+    void leaveLevel();
     // Also claims a touch on a button that cannot be pressed now, so it never reaches the aiming below.
     bool onTouchBegan(engine::Touch* touch) override;
 
@@ -72,7 +75,6 @@ private:
     bool isLevelLive() const;
     // Writes the inventory to the database and the coin count to its settings copy.
     static void saveInventory();
-    void showGiftCoins();
 
     GameLayer* m_pOwner;
     engine::MenuItemSprite* m_pGiftItem;
@@ -83,5 +85,4 @@ private:
     Number* m_pSpiderCount;
     float m_fIceLeft;
     int m_dGiftCoins;
-    bool m_bEndShown;
 };

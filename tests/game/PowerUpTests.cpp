@@ -171,7 +171,7 @@ TEST_F(PowerUps, GiftPaysAtOnceAndShowsItsCoinsWhenTheLevelEnds)
     runFrames(2);
     ASSERT_EQ(layer->m_bVictory, 1);
     EXPECT_TRUE(log.contains("effect coin"));
-    EXPECT_FALSE(bar->getIceItem()->isEnabled()) << "the row rests once the level is over";
+    EXPECT_EQ(layer->m_pPowerUpBar, nullptr) << "the row leaves with the end of the level";
 
     // Spent and paid are on disk already, whatever happens to the level now.
     relaunchInventory();
