@@ -43,7 +43,7 @@ constexpr int kBlinkTag = 71;
 const engine::Vec2 kShooter(250.0f, 170.0f);
 constexpr float kWallMargin = 27.5f;
 constexpr float kScreenWidth = 540.0f;
-// The steepest and flattest directions a shot can take: 30 degrees either side of level.
+// A shot flies no flatter than 30 degrees above level: the sine of its direction is at least this.
 constexpr float kMinSine = 0.5f;
 
 engine::Sprite* pictureOr(const std::string& frame, bool greyed)
@@ -224,7 +224,10 @@ tagRowCol PowerUpBar::findSpiderPrey() const
     const float length = std::hypot(d.x, d.y);
     if (length < 1.0f) d = engine::Vec2(0.0f, 1.0f);
     else d = d * (1.0f / length);
-    if (d.y < kMinSine) d = engine::Vec2(d.x < 0 ? -std::sqrt(1 - kMinSine * kMinSine) : std::sqrt(1 - kMinSine * kMinSine), kMinSine);
+    if (d.y < kMinSine) {
+        const float across = std::sqrt(1 - kMinSine * kMinSine);
+        d = engine::Vec2(d.x < 0 ? -across : across, kMinSine);
+    }
     const float aimX = foldBetweenWalls(kShooter.x + (frontY - kShooter.y) * d.x / d.y);
 
     // The lowest bubble of the strip of cells around that x, row by row upward.
@@ -269,7 +272,8 @@ void PowerUpBar::useSpider()
         if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(name)) frames.push_back(frame);
     }
     if (engine::Animation* walk = engine::Animation::createWithSpriteFrames(frames, 0.06f))
-        if (engine::Animate* legs = engine::Animate::create(walk)) spider->runAction(engine::RepeatForever::create(legs));
+        if (engine::Animate* legs = engine::Animate::create(walk))
+            spider->runAction(engine::RepeatForever::create(legs));
     spider->setPosition(layer->calcCircleCenter(prey.row, prey.col));
     spider->setScale(0.0f);
     // The meal is timed on the spider itself, so it goes with the level.
@@ -303,9 +307,10 @@ void PowerUpBar::leaveLevel()
         reward->addChild(amount);
     }
     reward->setPosition(m_pGiftItem->getPosition());
-    reward->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::EaseSineOut::create(engine::MoveBy::create(1.6f, engine::Vec2(0.0f, 100.0f))),
-                              engine::Sequence::create(engine::DelayTime::create(1.1f), engine::FadeOut::create(0.5f))),
-        engine::RemoveSelf::create(true)));
+    engine::FiniteTimeAction* rise =
+        engine::EaseSineOut::create(engine::MoveBy::create(1.6f, engine::Vec2(0.0f, 100.0f)));
+    engine::FiniteTimeAction* fade =
+        engine::Sequence::create(engine::DelayTime::create(1.1f), engine::FadeOut::create(0.5f));
+    reward->runAction(engine::Sequence::create(engine::Spawn::create(rise, fade), engine::RemoveSelf::create(true)));
     m_pOwner->addChild(reward, 3);
 }

@@ -76,6 +76,18 @@ engine::MenuItemSprite* makeButton(const std::string& normal, const std::string&
     return engine::MenuItemSprite::create(up, down, callback);
 }
 
+// A coin count on a page picture, right-aligned at `position` (in the picture's coordinates).
+Number* addCoinLabel(engine::Node* page, const engine::Vec2& position)
+{
+    Number* label = Number::create();
+    label->setKeyName("source/g");
+    label->setAlignment(NUMBER_ALIGNMENT_RIGHT);
+    label->setPosition(position);
+    label->setScale(0.8f);
+    page->addChild(label, 0, -1);
+    return label;
+}
+
 // The buttons of a list row. A row scrolled out of the window is clipped away, so its button must not take
 // taps either.
 class CellMenu : public engine::Menu {
@@ -156,19 +168,9 @@ bool StoreLayer::init()
     m_pStoreBackground->setPosition(engine::Vec2(270, 480));
     addChild(m_pStoreBackground, 1, -1);
 
-    m_pCoinLabel = Number::create();
-    m_pCoinLabel->setKeyName("source/g");
-    m_pCoinLabel->setAlignment(NUMBER_ALIGNMENT_RIGHT);
-    m_pCoinLabel->setPosition(engine::Vec2(290, 707));
-    m_pCoinLabel->setScale(0.8f);
-    m_pStoreBackground->addChild(m_pCoinLabel, 0, -1);
+    m_pCoinLabel = addCoinLabel(m_pStoreBackground, engine::Vec2(290, 707));
     // The coin page shows the count too, on its own plate above the list.
-    m_pCoinPageLabel = Number::create();
-    m_pCoinPageLabel->setKeyName("source/g");
-    m_pCoinPageLabel->setAlignment(NUMBER_ALIGNMENT_RIGHT);
-    m_pCoinPageLabel->setPosition(engine::Vec2(325, 762));
-    m_pCoinPageLabel->setScale(0.8f);
-    m_pCoinBackground->addChild(m_pCoinPageLabel, 0, -1);
+    m_pCoinPageLabel = addCoinLabel(m_pCoinBackground, engine::Vec2(325, 762));
     refreshCoinLabel();
 
     m_pCoinTable = GameTableView::create(this, engine::Size(375, 630), GameTableView::DIRECTION_VERTICAL,

@@ -504,12 +504,7 @@ void addGameFrames(std::vector<FrameDef>& out)
                        roundRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2.0);
                        fillVertical(cr, hex(0xff7aa8), hex(0xe8386e), 3, h - 3);
                        outline(cr, hex(0xffffff), 3);
-                       TextStyle st;
-                       st.size = 24;
-                       st.top = hex(0xffffff);
-                       st.bottom = hex(0xffe6f0);
-                       st.stroke = hex(0x8a0a3a);
-                       st.strokeWidth = 3;
+                       const TextStyle st = wordStyle(24, 0xffffff, 0xffe6f0, 0x8a0a3a);
                        drawText(cr, "New best!", w / 2.0, h / 2.0, st, w - 22);
                    }});
     out.push_back({"rescue_failure_bg.png", 460, 420, [](cairo_t* cr, int w, int h) {

@@ -18,13 +18,29 @@ using Buffer = std::vector<double>;
 
 Buffer silence(double seconds) { return Buffer(std::size_t(seconds * kRate), 0.0); }
 
-// One sine partial from `start` for `length` seconds: its pitch glides exponentially from f0 to f1 over `glide`
-// seconds, it rises over `attack` seconds and dies away at `decay` per second. `vibrato` is a depth in
-// semitones at 6 Hz.
+// One sine partial: its pitch glides exponentially from f0 to f1 over `glide` seconds, it rises over `attack`
+// seconds and dies away at `decay` per second; `vibrato` is a depth in semitones at 6 Hz. Built as
+// Partial(from, to, glide).fade(18) and so on.
 struct Partial {
-    double f0 = 440, f1 = 440, glide = 0;
-    double amp = 1, attack = 0.003, decay = 8;
-    double vibrato = 0;
+    double f0, f1, glide;
+    double amp = 1, attack = 0.003, decay = 8, vibrato = 0;
+
+    explicit Partial(double from, double to = 0, double glideSeconds = 0)
+        : f0(from), f1(to > 0 ? to : from), glide(glideSeconds)
+    {
+    }
+    Partial& level(double a) { amp = a; return *this; }
+    Partial& rise(double seconds) { attack = seconds; return *this; }
+    Partial& fade(double perSecond) { decay = perSecond; return *this; }
+    Partial& wobble(double semitones) { vibrato = semitones; return *this; }
+    // The same partial `k` times higher.
+    Partial times(double k) const
+    {
+        Partial p = *this;
+        p.f0 *= k;
+        p.f1 *= k;
+        return p;
+    }
 };
 
 void addPartial(Buffer& b, double start, double length, const Partial& p)
@@ -44,27 +60,37 @@ void addPartial(Buffer& b, double start, double length, const Partial& p)
     }
 }
 
+// `p` with one overtone `ratio` times higher, at `share` of its level, dying away at `decay` per second.
+void addWithOvertone(Buffer& b, double start, double length, const Partial& p, double ratio, double share,
+                     double decay)
+{
+    addPartial(b, start, length, p);
+    addPartial(b, start, length, p.times(ratio).level(p.amp * share).fade(decay));
+}
+
 // A tone of a few harmonics (amplitude 1/h^2): softer than a square, rounder than a saw.
 void addTone(Buffer& b, double start, double length, double f, double amp, double decay, int harmonics,
              double vibrato = 0)
 {
     for (int h = 1; h <= harmonics; ++h) {
-        Partial p;
-        p.f0 = p.f1 = f * h;
-        p.amp = amp / double(h * h);
-        p.decay = decay * (1 + 0.4 * (h - 1));
-        p.attack = 0.004;
-        p.vibrato = vibrato;
-        addPartial(b, start, length, p);
+        const Partial p = Partial(f * h).level(amp / double(h * h)).fade(decay * (1 + 0.4 * (h - 1)));
+        addPartial(b, start, length, Partial(p).rise(0.004).wobble(vibrato));
     }
 }
 
-// Noise through a one-pole low-pass at `lowHz` and a one-pole high-pass at `highHz` (0: none); `lowTo` makes the
-// low-pass glide there over the noise's length, for sweeps.
+// Noise through a one-pole low-pass at `lowHz` (gliding to `lowTo` over its length when set, for sweeps) and a
+// one-pole high-pass at `highHz` (0: none). Built as Noise(seed).fade(40) and so on.
 struct Noise {
+    std::uint32_t seed;
     double amp = 1, attack = 0.002, decay = 30;
     double lowHz = 8000, lowTo = 0, highHz = 0;
-    std::uint32_t seed = 1;
+
+    explicit Noise(std::uint32_t seedValue) : seed(seedValue) {}
+    Noise& level(double a) { amp = a; return *this; }
+    Noise& rise(double seconds) { attack = seconds; return *this; }
+    Noise& fade(double perSecond) { decay = perSecond; return *this; }
+    Noise& lowPass(double hz, double toHz = 0) { lowHz = hz; lowTo = toHz; return *this; }
+    Noise& highPass(double hz) { highHz = hz; return *this; }
 };
 
 void addNoise(Buffer& b, double start, double length, const Noise& nz)
@@ -123,21 +149,8 @@ Buffer shoot()
 {
     // A quick rising "fwip".
     Buffer b = silence(0.2);
-    Partial p;
-    p.f0 = 420;
-    p.f1 = 1100;
-    p.glide = 0.09;
-    p.decay = 18;
-    addPartial(b, 0, 0.2, p);
-    p.f0 *= 2;
-    p.f1 *= 2;
-    p.amp = 0.25;
-    addPartial(b, 0, 0.2, p);
-    Noise nz;
-    nz.amp = 0.3;
-    nz.decay = 40;
-    nz.highHz = 2500;
-    addNoise(b, 0, 0.1, nz);
+    addWithOvertone(b, 0, 0.2, Partial(420, 1100, 0.09).fade(18), 2, 0.25, 18);
+    addNoise(b, 0, 0.1, Noise(1).level(0.3).fade(40).highPass(2500));
     return b;
 }
 
@@ -145,17 +158,8 @@ Buffer bounce()
 {
     // A light wooden "tock" off the wall.
     Buffer b = silence(0.14);
-    Partial p;
-    p.f0 = 950;
-    p.f1 = 700;
-    p.glide = 0.04;
-    p.decay = 32;
-    p.attack = 0.002;
-    addPartial(b, 0, 0.14, p);
-    p.f0 = p.f1 = 2300;
-    p.amp = 0.2;
-    p.decay = 60;
-    addPartial(b, 0, 0.14, p);
+    addPartial(b, 0, 0.14, Partial(950, 700, 0.04).fade(32).rise(0.002));
+    addPartial(b, 0, 0.14, Partial(2300).level(0.2).fade(60).rise(0.002));
     return b;
 }
 
@@ -163,18 +167,8 @@ Buffer land()
 {
     // A soft thud as the bubble sticks.
     Buffer b = silence(0.16);
-    Partial p;
-    p.f0 = 230;
-    p.f1 = 140;
-    p.glide = 0.06;
-    p.decay = 26;
-    addPartial(b, 0, 0.16, p);
-    Noise nz;
-    nz.amp = 0.35;
-    nz.lowHz = 900;
-    nz.decay = 55;
-    nz.seed = 3;
-    addNoise(b, 0, 0.1, nz);
+    addPartial(b, 0, 0.16, Partial(230, 140, 0.06).fade(26));
+    addNoise(b, 0, 0.1, Noise(3).level(0.35).lowPass(900).fade(55));
     return b;
 }
 
@@ -184,23 +178,8 @@ Buffer pop(int step)
     static const int kSteps[] = {0, 2, 4, 7, 9, 12};
     const double f = midiHz(72 + kSteps[step]);
     Buffer b = silence(0.22);
-    Partial p;
-    p.f0 = f * 0.55;
-    p.f1 = f;
-    p.glide = 0.025;
-    p.decay = 15;
-    addPartial(b, 0, 0.22, p);
-    p.f0 *= 2;
-    p.f1 *= 2;
-    p.amp = 0.22;
-    p.decay = 28;
-    addPartial(b, 0, 0.22, p);
-    Noise nz;
-    nz.amp = 0.25;
-    nz.decay = 250;
-    nz.lowHz = 5000;
-    nz.seed = 11;
-    addNoise(b, 0, 0.03, nz);
+    addWithOvertone(b, 0, 0.22, Partial(f * 0.55, f, 0.025).fade(15), 2, 0.22, 28);
+    addNoise(b, 0, 0.03, Noise(11).level(0.25).fade(250).lowPass(5000));
     return b;
 }
 
@@ -209,17 +188,8 @@ Buffer drop()
     // "Plink-plink": two little bell notes as the animal lands in its basket.
     Buffer b = silence(0.36);
     for (int k = 0; k < 2; ++k) {
-        const double f = midiHz(k == 0 ? 91 : 96);
-        const double at = 0.07 * k;
-        Partial p;
-        p.f0 = p.f1 = f;
-        p.amp = k == 0 ? 0.8 : 1.0;
-        p.decay = 11;
-        addPartial(b, at, 0.3, p);
-        p.f0 = p.f1 = f * 2.76;
-        p.amp *= 0.15;
-        p.decay = 25;
-        addPartial(b, at, 0.3, p);
+        const Partial bell = Partial(midiHz(k == 0 ? 91 : 96)).level(k == 0 ? 0.8 : 1.0).fade(11);
+        addWithOvertone(b, 0.07 * k, 0.3, bell, 2.76, 0.15, 25);
     }
     return b;
 }
@@ -239,16 +209,8 @@ Buffer starLit()
     Buffer b = silence(0.75);
     const int notes[] = {84, 88, 91, 96};
     for (int k = 0; k < 4; ++k) {
-        Partial p;
-        p.f0 = p.f1 = midiHz(notes[k]);
-        p.amp = 0.6 + 0.1 * k;
-        p.decay = 6;
-        p.vibrato = 0.08;
-        addPartial(b, 0.06 * k, 0.75 - 0.06 * k, p);
-        p.f0 = p.f1 = p.f0 * 3.01;
-        p.amp *= 0.12;
-        p.decay = 14;
-        addPartial(b, 0.06 * k, 0.75 - 0.06 * k, p);
+        const Partial note = Partial(midiHz(notes[k])).level(0.6 + 0.1 * k).fade(6).wobble(0.08);
+        addWithOvertone(b, 0.06 * k, 0.75 - 0.06 * k, note, 3.01, 0.12, 14);
     }
     return b;
 }
@@ -257,22 +219,8 @@ Buffer bomb()
 {
     // A deep boom with a rumble that closes down.
     Buffer b = silence(0.95);
-    Noise nz;
-    nz.amp = 1.0;
-    nz.attack = 0.004;
-    nz.decay = 4.5;
-    nz.lowHz = 1400;
-    nz.lowTo = 150;
-    nz.seed = 5;
-    addNoise(b, 0, 0.95, nz);
-    Partial p;
-    p.f0 = 95;
-    p.f1 = 38;
-    p.glide = 0.35;
-    p.amp = 0.8;
-    p.decay = 5;
-    p.attack = 0.004;
-    addPartial(b, 0, 0.95, p);
+    addNoise(b, 0, 0.95, Noise(5).rise(0.004).fade(4.5).lowPass(1400, 150));
+    addPartial(b, 0, 0.95, Partial(95, 38, 0.35).level(0.8).fade(5).rise(0.004));
     return b;
 }
 
@@ -281,22 +229,10 @@ Buffer ice()
     // Cracks of thin ice with a glassy ring.
     Buffer b = silence(0.42);
     const double cracks[] = {0.0, 0.028, 0.07};
-    for (int k = 0; k < 3; ++k) {
-        Noise nz;
-        nz.amp = 0.9 - 0.2 * k;
-        nz.decay = 110;
-        nz.lowHz = 9000;
-        nz.highHz = 1800;
-        nz.seed = std::uint32_t(21 + k);
-        addNoise(b, cracks[k], 0.06, nz);
-    }
-    for (double f : {2637.0, 3520.0}) {
-        Partial p;
-        p.f0 = p.f1 = f;
-        p.amp = 0.3;
-        p.decay = 11;
-        addPartial(b, 0.02, 0.4, p);
-    }
+    for (int k = 0; k < 3; ++k)
+        addNoise(b, cracks[k], 0.06,
+                 Noise(std::uint32_t(21 + k)).level(0.9 - 0.2 * k).fade(110).lowPass(9000).highPass(1800));
+    for (double f : {2637.0, 3520.0}) addPartial(b, 0.02, 0.4, Partial(f).level(0.3).fade(11));
     return b;
 }
 
@@ -305,22 +241,9 @@ Buffer poison()
     // Low bubbling: four upward "blubs" over a wobbling hum.
     Buffer b = silence(0.52);
     const double at[] = {0.0, 0.1, 0.2, 0.32};
-    for (int k = 0; k < 4; ++k) {
-        Partial p;
-        p.f0 = 170 + 12 * k;
-        p.f1 = 320 + 15 * k;
-        p.glide = 0.06;
-        p.amp = 1.0 - 0.15 * k;
-        p.decay = 24;
-        addPartial(b, at[k], 0.18, p);
-    }
-    Partial hum;
-    hum.f0 = hum.f1 = 110;
-    hum.amp = 0.22;
-    hum.attack = 0.05;
-    hum.decay = 4;
-    hum.vibrato = 0.6;
-    addPartial(b, 0, 0.52, hum);
+    for (int k = 0; k < 4; ++k)
+        addPartial(b, at[k], 0.18, Partial(170 + 12 * k, 320 + 15 * k, 0.06).level(1.0 - 0.15 * k).fade(24));
+    addPartial(b, 0, 0.52, Partial(110).level(0.22).rise(0.05).fade(4).wobble(0.6));
     return b;
 }
 
@@ -329,19 +252,8 @@ Buffer bite()
     // Two quick crunchy chomps.
     Buffer b = silence(0.3);
     for (int k = 0; k < 2; ++k) {
-        Noise nz;
-        nz.amp = 0.8;
-        nz.decay = 45;
-        nz.lowHz = 2200;
-        nz.seed = std::uint32_t(31 + k);
-        addNoise(b, 0.13 * k, 0.12, nz);
-        Partial p;
-        p.f0 = 170;
-        p.f1 = 90;
-        p.glide = 0.05;
-        p.amp = 0.7;
-        p.decay = 35;
-        addPartial(b, 0.13 * k, 0.12, p);
+        addNoise(b, 0.13 * k, 0.12, Noise(std::uint32_t(31 + k)).level(0.8).fade(45).lowPass(2200));
+        addPartial(b, 0.13 * k, 0.12, Partial(170, 90, 0.05).level(0.7).fade(35));
     }
     return b;
 }
@@ -350,24 +262,8 @@ Buffer swirl()
 {
     // A whoosh that swells and fades, with a whistle spiralling upward.
     Buffer b = silence(0.62);
-    Noise nz;
-    nz.amp = 0.8;
-    nz.attack = 0.2;
-    nz.decay = 7;
-    nz.lowHz = 700;
-    nz.lowTo = 3000;
-    nz.highHz = 300;
-    nz.seed = 41;
-    addNoise(b, 0, 0.62, nz);
-    Partial p;
-    p.f0 = 320;
-    p.f1 = 760;
-    p.glide = 0.5;
-    p.amp = 0.35;
-    p.attack = 0.15;
-    p.decay = 6;
-    p.vibrato = 1.2;
-    addPartial(b, 0, 0.62, p);
+    addNoise(b, 0, 0.62, Noise(41).level(0.8).rise(0.2).fade(7).lowPass(700, 3000).highPass(300));
+    addPartial(b, 0, 0.62, Partial(320, 760, 0.5).level(0.35).rise(0.15).fade(6).wobble(1.2));
     return b;
 }
 
@@ -399,13 +295,7 @@ Buffer button()
 {
     // A short, soft blip.
     Buffer b = silence(0.07);
-    Partial p;
-    p.f0 = 1250;
-    p.f1 = 950;
-    p.glide = 0.02;
-    p.attack = 0.002;
-    p.decay = 55;
-    addPartial(b, 0, 0.07, p);
+    addPartial(b, 0, 0.07, Partial(1250, 950, 0.02).rise(0.002).fade(55));
     return b;
 }
 
@@ -413,24 +303,9 @@ Buffer purchase()
 {
     // "Ka-ching": a metallic click, then a bright chord.
     Buffer b = silence(0.62);
-    Noise nz;
-    nz.amp = 0.5;
-    nz.decay = 80;
-    nz.highHz = 3000;
-    nz.lowHz = 12000;
-    nz.seed = 51;
-    addNoise(b, 0, 0.05, nz);
-    for (int note : {88, 92, 95}) {
-        Partial p;
-        p.f0 = p.f1 = midiHz(note);
-        p.amp = 0.45;
-        p.decay = 6;
-        addPartial(b, 0.04, 0.58, p);
-        p.f0 = p.f1 = p.f0 * 2;
-        p.amp = 0.1;
-        p.decay = 12;
-        addPartial(b, 0.04, 0.58, p);
-    }
+    addNoise(b, 0, 0.05, Noise(51).level(0.5).fade(80).highPass(3000).lowPass(12000));
+    for (int note : {88, 92, 95})
+        addWithOvertone(b, 0.04, 0.58, Partial(midiHz(note)).level(0.45).fade(6), 2, 0.22, 12);
     return b;
 }
 
