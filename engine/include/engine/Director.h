@@ -6,6 +6,7 @@
 #include "engine/Touch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,8 @@ enum class ResolutionPolicy {
 /// The one director: owns the scheduler, the action manager, the touch dispatcher and the running scene, and
 /// runs frames. Created on first use; `destroyInstance()` exists for tests.
 ///
-/// A frame (`mainLoop(dt)`) does, in order: (1) dispatch the queued touch and key events, (2) tick the scheduler
+/// A frame (`mainLoop(dt)`) does, in order: (1) run the tasks other threads handed over (`runOnMainThread`) and
+/// dispatch the queued touch and key events, (2) tick the scheduler
 /// (actions first, then per-frame updates, then timers), unless paused, (3) draw the running scene between the
 /// renderer's beginFrame/endFrame, (4) apply a pending scene change and drain the autorelease pool.
 class Director {
@@ -40,6 +42,11 @@ public:
     /// Ends the running scene, stops every action and timer, drains the autorelease pool and deletes the
     /// director. For tests and shell shutdown; the game never calls it.
     static void destroyInstance();
+    /// Runs `task` on the thread that runs the frames (the one that created the director or ran the last frame):
+    /// at once when called there, otherwise at the start of the next frame, before its events, even while
+    /// paused. Safe from any thread; tasks from other threads run in the order they came. Tasks still waiting
+    /// when the director is destroyed run then.
+    static void runOnMainThread(std::function<void()> task);
 
     // ---- screen ----------------------------------------------------------------------------------------------
     /// The logical surface the game lays out on (540 x 960 by default) and how it is fitted to the frame.

@@ -49,11 +49,17 @@ public:
     /// "~/.local/share/critterpop/"), created on first call.
     std::string getWritablePath() const;
 
-    /// Writes `content` to `path` atomically: a temporary file in the same folder, flushed, then renamed over
-    /// `path`, so a crash leaves either the old or the new file. False with a log line on failure.
+    /// Saves `content` as `path` atomically, for every file the game keeps: the bytes go to a temporary file
+    /// "<path>.tmpXXXXXX" beside it; every write, the fsync and the close are checked; only then is it renamed
+    /// over `path` and the folder synced. A crash at any moment leaves the old or the new file, never a mix. On
+    /// any error the old file stays, the temporary one is removed and a log line names the file and the step;
+    /// the result is false. Main thread only.
     bool writeStringToFile(const std::string& content, const std::string& path) const;
     /// Same as `writeStringToFile` for bytes.
     bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& path) const;
+    /// Removes the temporary files that saves killed half-way left in `folder` (names ending in ".tmpXXXXXX"
+    /// or ".tmp"), each with a log line. Call at start, before anything saves. Returns how many went.
+    int removeStaleTemporaryFiles(const std::string& folder) const;
     /// Removes the file at `path`; false when it could not be removed (a missing file is no error).
     bool removeFile(const std::string& path) const;
     /// Creates the folder `path` with its parents; true when it exists afterwards.

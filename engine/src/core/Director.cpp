@@ -11,12 +11,31 @@
 #include "engine/TransitionScene.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
 Director* s_instance = nullptr;
+
+// The thread that runs the frames, and the work other threads handed to it.
+std::atomic<std::thread::id> s_frameThread;
+std::mutex s_postedMutex;
+std::vector<std::function<void()>> s_posted;
+
+void runPostedTasks()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(s_postedMutex);
+        tasks.swap(s_posted);
+    }
+    for (std::function<void()>& task : tasks) task();
+}
 
 // Objects released while draining may autorelease others; a handful of rounds empties any real chain.
 void drainCompletely()
@@ -47,11 +66,25 @@ void Director::destroyInstance()
     if (!s_instance) {
         return;
     }
+    runPostedTasks();
     Director* director = s_instance;
     director->shutdownScenes();
     // Anything released while the members go away must not call back into a half-destroyed director.
     s_instance = nullptr;
     delete director;
+}
+
+void Director::runOnMainThread(std::function<void()> task)
+{
+    if (!task) {
+        return;
+    }
+    if (s_frameThread.load() == std::this_thread::get_id()) {
+        task();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_postedMutex);
+    s_posted.push_back(std::move(task));
 }
 
 Director::Director()
@@ -60,6 +93,7 @@ Director::Director()
       m_touchDispatcher(std::make_unique<TouchDispatcher>()),
       m_nullRenderer(std::make_unique<NullRenderer>())
 {
+    s_frameThread = std::this_thread::get_id();
     m_scheduler->setActionManager(m_actionManager.get());
     m_renderer = m_nullRenderer.get();
     updateViewport();
@@ -318,6 +352,8 @@ void Director::mainLoop(float dt)
     m_inFrame = true;
     m_deltaTime = dt;
 
+    s_frameThread = std::this_thread::get_id();
+    runPostedTasks();
     dispatchInput();
     if (!m_paused) {
         m_scheduler->update(dt);

@@ -2,10 +2,13 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +18,9 @@ namespace engine {
 namespace {
 
 FileUtils* s_instance = nullptr;
+
+// What mkstemp turns into a unique name beside the file being saved.
+const char* const kTemporarySuffix = ".tmpXXXXXX";
 
 bool isRegularFile(const std::string& path) {
     struct stat st;
@@ -70,41 +76,85 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Makes a rename in `folder` survive a power cut.
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return synced;
+}
+
 bool writeAtomically(const char* data, std::size_t size, const std::string& path) {
     if (path.empty()) {
         log("FileUtils: cannot write a file without a name");
         return false;
     }
     // The temporary file sits beside the target, so the rename never crosses file systems.
-    std::string tmpl = path + ".tmpXXXXXX";
+    std::string tmpl = path + kTemporarySuffix;
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        log("FileUtils: cannot create a temporary file for \"%s\": %s", path.c_str(), std::strerror(errno));
+        log("FileUtils: cannot save \"%s\": no temporary file (%s); the old file is kept", path.c_str(),
+            std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data, size);
-    int savedErrno = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
+    // Each step is checked: a full disk may show at any of them, even at close.
+    const char* failed = nullptr;
+    int savedErrno = 0;
+    if (!writeAll(fd, data, size)) {
+        failed = "write";
+    } else if (::fsync(fd) != 0) {
+        failed = "fsync";
+    }
+    if (!failed) {
+        // New files get the usual permissions (mkstemp makes them private to the owner).
+        ::fchmod(fd, 0644);
+    }
+    if (failed) {
         savedErrno = errno;
     }
-    // New files get the usual permissions (mkstemp makes them private to the owner).
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    if (::close(fd) != 0 && !failed) {
+        failed = "close";
         savedErrno = errno;
     }
-    if (ok && std::rename(name.data(), path.c_str()) != 0) {
-        ok = false;
+    if (!failed && std::rename(name.data(), path.c_str()) != 0) {
+        failed = "rename";
         savedErrno = errno;
     }
-    if (!ok) {
+    if (failed) {
         ::unlink(name.data());
-        log("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(savedErrno));
+        log("FileUtils: cannot save \"%s\": %s failed (%s); the old file is kept", path.c_str(), failed,
+            std::strerror(savedErrno));
+        return false;
     }
-    return ok;
+    if (!syncFolder(FileUtils::directoryOf(path))) {
+        // The new file is in place but its name may not outlive a power cut: report it as not saved.
+        log("FileUtils: \"%s\" written, but its folder could not be synced (%s)", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// True for the name of a temporary file a save left behind: "<name>.tmpXXXXXX", or the older "<name>.tmp".
+bool isTemporaryName(const std::string& name) {
+    const std::string suffix = kTemporarySuffix;
+    const std::size_t stem = suffix.size() - 6; // ".tmp" before the six random characters
+    const std::size_t at = name.rfind(suffix.substr(0, stem));
+    if (at == std::string::npos || at == 0) {
+        return false;
+    }
+    const std::string rest = name.substr(at + stem);
+    if (rest.empty()) {
+        return true;
+    }
+    return rest.size() == 6 &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 } // namespace
@@ -239,6 +289,29 @@ bool FileUtils::removeFile(const std::string& path) const {
     }
     log("FileUtils: cannot remove \"%s\": %s", path.c_str(), std::strerror(errno));
     return false;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& folder) const {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return 0;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryName(entry->d_name)) {
+            stale.push_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string path = joinPath(folder, name);
+        if (isRegularFile(path) && removeFile(path)) {
+            log("FileUtils: removed \"%s\", left by a save that did not finish", path.c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {

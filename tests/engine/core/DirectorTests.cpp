@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 using coretest::DirectorTest;
@@ -267,6 +269,26 @@ TEST_F(DirectorTest, NullScenesAreRefusedWithALogLine)
     EXPECT_EQ(TransitionFade::create(1.f, nullptr), nullptr);
     EXPECT_EQ(director()->getRunningScene(), nullptr);
     EXPECT_EQ(logs.lines().size(), 3u);
+}
+
+TEST_F(DirectorTest, WorkFromOtherThreadsRunsOnTheFrameThreadAtTheNextFrame)
+{
+    director()->pause(); // handed-over work runs all the same
+    std::vector<int> ran;
+    Director::runOnMainThread([&ran] { ran.push_back(1); });
+    EXPECT_EQ(ran, std::vector<int>{1}) << "on the frame thread it runs at once";
+    std::thread other([&ran] {
+        for (int i = 2; i <= 4; ++i) Director::runOnMainThread([&ran, i] { ran.push_back(i); });
+    });
+    other.join();
+    EXPECT_EQ(ran, std::vector<int>{1});
+    frames(1);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+    // Work still waiting when the director goes is done then.
+    std::thread late([&ran] { Director::runOnMainThread([&ran] { ran.push_back(5); }); });
+    late.join();
+    Director::destroyInstance();
+    EXPECT_EQ(ran.back(), 5);
 }
 
 TEST(JsonTest, DumpsCompactlyInInsertionOrder)

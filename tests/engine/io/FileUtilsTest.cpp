@@ -99,17 +99,33 @@ TEST_F(FileUtilsTest, WritesReplaceTheFileAtomicallyAndLeaveNoTemporaries) {
 TEST_F(FileUtilsTest, FailedWritesLogAndKeepTheOldFile) {
     engine::LogCapture log;
     EXPECT_FALSE(files->writeStringToFile("x", dir() + "no/such/folder/file.txt"));
-    EXPECT_TRUE(log.contains("FileUtils: cannot create a temporary file"));
+    EXPECT_TRUE(log.contains("FileUtils: cannot save \"" + dir() + "no/such/folder/file.txt\": no temporary file"));
     EXPECT_FALSE(files->writeStringToFile("x", ""));
 
     // Renaming over a folder fails after the temporary was written: the temporary must go away again.
     std::filesystem::create_directories(dir() + "target/inner");
     EXPECT_FALSE(files->writeStringToFile("x", dir() + "target"));
+    EXPECT_TRUE(log.contains("rename failed (Is a directory); the old file is kept"));
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir())) {
         entries += e.path().filename().string().rfind("target.tmp", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(entries, 0);
+}
+
+TEST_F(FileUtilsTest, StaleTemporariesOfKilledSavesAreRemoved) {
+    const char* stale[] = {"UserDefault.xml.tmpAb12Cd", "levelConfig.xml.tmpZZZZZZ", "storyConfig.xml.tmp"};
+    const char* kept[] = {"UserDefault.xml", "notes.tmpfile", "a.tmp1234567", ".tmpAbCdEf", "UserData.db-journal"};
+    for (const char* name : stale) iotest::writeAll(dir() + name, "half");
+    for (const char* name : kept) iotest::writeAll(dir() + name, "keep");
+    std::filesystem::create_directories(dir() + "folder.tmpAbCdEf");
+    engine::LogCapture log;
+    EXPECT_EQ(files->removeStaleTemporaryFiles(dir()), 3);
+    for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(dir() + name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir() + name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir() + "folder.tmpAbCdEf"));
+    EXPECT_TRUE(log.contains("FileUtils: removed \"" + dir() + "storyConfig.xml.tmp\", left by a save that did not finish"));
+    EXPECT_EQ(files->removeStaleTemporaryFiles(dir() + "missing/"), 0);
 }
 
 TEST_F(FileUtilsTest, RemoveRenameAndDirectoryOf) {
