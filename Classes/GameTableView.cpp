@@ -13,14 +13,6 @@
 
 namespace {
 
-// Followed finger: the first one down. Other fingers never move the list.
-const engine::Touch* firstFinger(const std::vector<engine::Touch*>& touches)
-{
-    for (const engine::Touch* touch : touches)
-        if (touch && touch->getId() == 0) return touch;
-    return nullptr;
-}
-
 bool visibleInTree(const engine::Node* node)
 {
     for (; node; node = node->getParent())
@@ -57,8 +49,8 @@ GameTableView* GameTableView::create(GameTableViewDataSource* source, engine::Si
         return nullptr;
     }
     table->autorelease();
-    // Every finger of an event arrives at once, and only those no button claimed first.
-    table->setTouchMode(engine::TouchMode::AllAtOnce);
+    // Touches that no button claimed first; later handlers still see them.
+    table->setSwallowsTouches(false);
     table->m_eActionType = action;
     table->m_eDirection = direction;
     table->m_fDuration = duration;
@@ -193,22 +185,23 @@ void GameTableView::visit(engine::Renderer& renderer, const engine::AffineTransf
     renderer.popClip();
 }
 
-void GameTableView::onTouchesBegan(const std::vector<engine::Touch*>& touches)
+bool GameTableView::onTouchBegan(engine::Touch* touch)
 {
-    if (const engine::Touch* touch = firstFinger(touches)) {
-        m_ptTouchBegin = convertToNodeSpace(touch->getLocation());
-        m_ptTouchCurrent = m_ptTouchBegin;
-    }
+    // Followed finger: the first one down. Other fingers never move the list.
+    if (touch->getId() != 0) return false;
+    m_ptTouchBegin = convertToNodeSpace(touch->getLocation());
+    m_ptTouchCurrent = m_ptTouchBegin;
     // A table on a hidden page must not scroll under the page that is shown.
-    const bool inside = getViewRectInWorld().containsPoint(convertToWorldSpace(m_ptTouchBegin));
+    const bool inside = getViewRectInWorld().containsPoint(touch->getLocation());
     m_dTouchState = (inside && visibleInTree(this)) ? TOUCH_PRESSED : TOUCH_IDLE;
+    return m_dTouchState != TOUCH_IDLE;
 }
 
-void GameTableView::onTouchesMoved(const std::vector<engine::Touch*>& touches)
+void GameTableView::onTouchMoved(engine::Touch* touch)
 {
     if (m_dTouchState == TOUCH_IDLE) return;
     const engine::Vec2 previous = m_ptTouchCurrent;
-    if (const engine::Touch* touch = firstFinger(touches)) m_ptTouchCurrent = convertToNodeSpace(touch->getLocation());
+    m_ptTouchCurrent = convertToNodeSpace(touch->getLocation());
     if (m_dTouchState == TOUCH_PRESSED &&
         convertToWorldSpace(m_ptTouchCurrent).distance(convertToWorldSpace(m_ptTouchBegin)) > 1.0f)
         m_dTouchState = TOUCH_DRAGGING;
@@ -220,20 +213,14 @@ void GameTableView::onTouchesMoved(const std::vector<engine::Touch*>& touches)
         m_pContainer->setPosition(engine::Vec2(at.x, at.y + (m_ptTouchCurrent.y - previous.y)));
 }
 
-void GameTableView::onTouchesEnded(const std::vector<engine::Touch*>& touches)
-{
-    touchFinished(touches);
-}
+void GameTableView::onTouchEnded(engine::Touch* touch) { touchFinished(touch); }
 
-void GameTableView::onTouchesCancelled(const std::vector<engine::Touch*>& touches)
-{
-    touchFinished(touches);
-}
+void GameTableView::onTouchCancelled(engine::Touch* touch) { touchFinished(touch); }
 
-void GameTableView::touchFinished(const std::vector<engine::Touch*>& touches)
+void GameTableView::touchFinished(const engine::Touch* touch)
 {
     if (m_dTouchState == TOUCH_IDLE) return;
-    if (const engine::Touch* touch = firstFinger(touches)) m_ptTouchCurrent = convertToNodeSpace(touch->getLocation());
+    m_ptTouchCurrent = convertToNodeSpace(touch->getLocation());
     // Keep the table alive while the delegate may rebuild or remove it.
     engine::RefPtr<GameTableView> self(this);
     if (m_dTouchState == TOUCH_PRESSED && m_pDelegate)

@@ -38,7 +38,8 @@ public:
 };
 
 // The game's own scrolling list: a fixed window at the table's position (its top-left corner) showing a column
-// of cells that the finger drags and that springs back inside its limits when the finger lifts.
+// of cells that the finger drags and that springs back inside its limits when the finger lifts. It takes single
+// touches (one by one) at its touch priority, so an overlay can put it between its buttons and its guard.
 class GameTableView : public engine::Layer {
 public:
     enum Direction_Type : int32_t {
@@ -84,10 +85,12 @@ public:
 
     void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
 
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
-    void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
+    // The first finger (touch id 0) is followed when it comes down inside the window of a table that shows; the
+    // table takes it without hiding it from handlers asked later. Buttons asked earlier keep theirs.
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
 
     GameTableViewDataSource* m_pDataSource;
     GameTableViewDelegate* m_pDelegate;
@@ -96,7 +99,7 @@ protected:
     GameTableView();
     ~GameTableView() override;
     void _updateCellPositions();
-    void touchFinished(const std::vector<engine::Touch*>& touches);
+    void touchFinished(const engine::Touch* touch);
     // The table's origin (the window's top-left corner) in world space.
     engine::Vec2 worldOrigin() const;
 

@@ -37,6 +37,12 @@ constexpr int kMeteorPieceTag = 1002;
 constexpr float kMeteorInterval = 3.0f;
 constexpr float kMeteorSpeed = 200.0f; // points per second
 
+// The coin plate of the top bar starts at x 298 with the coin, a 44-point square; the count, right-aligned at
+// x 460, fills the rest of it.
+constexpr float kCoinPlateX = 298.0f;
+constexpr float kCoinCountX = 460.0f;
+constexpr float kCoinCountWidth = kCoinCountX - (kCoinPlateX + 44.0f);
+
 // Grid of level buttons: five columns, rows going down from the top one. The rows leave room under each button
 // for its stars and best score, and above the grid for the story's name.
 constexpr int kColumns = 5;
@@ -375,7 +381,7 @@ void LevelLayer::addTopBar(engine::Node* parent, const engine::MenuCallback& sho
     }
     if (engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("Coin.png")) {
         coin->setAnchorPoint(engine::Vec2(0, 0));
-        coin->setPosition(298, 838);
+        coin->setPosition(kCoinPlateX, 838);
         parent->addChild(coin, 1);
     }
     engine::MenuItemSprite* shopItem = centredButton("Shop.png", "Shoped.png", shop);
@@ -400,7 +406,8 @@ Number* LevelLayer::addCoinNumber(engine::Node* parent)
     if (!label) return nullptr;
     label->setKeyName("source/g");
     label->setAlignment(NUMBER_ALIGNMENT_RIGHT);
-    label->setPosition(460, 859);
+    label->setMaxWidth(kCoinCountWidth);
+    label->setPosition(kCoinCountX, 859);
     parent->addChild(label, 1);
     return label;
 }

@@ -5,6 +5,7 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +16,8 @@ Number* Number::create()
 }
 
 Number::Number()
-    : m_dAlignment(NUMBER_ALIGNMENT_LEFT), m_szNumber{}, m_bKeyNameSet(false), m_fOffsetX(0.0f), m_dLength(0)
+    : m_dAlignment(NUMBER_ALIGNMENT_LEFT), m_szNumber{}, m_bKeyNameSet(false), m_fOffsetX(0.0f), m_dLength(0),
+      m_fMaxWidth(0.0f)
 {
 }
 
@@ -66,6 +68,12 @@ void Number::setKeyName(const char* key)
 }
 
 void Number::setOffsetX(float offset) { m_fOffsetX = offset; }
+
+void Number::setMaxWidth(float width)
+{
+    m_fMaxWidth = width > 0.0f ? width : 0.0f;
+    updateNumber();
+}
 
 void Number::setAlignment(NUMBER_ALIGNMENT alignment)
 {
@@ -131,6 +139,9 @@ void Number::centerUpdate()
 void Number::showNumber(float x0, float step)
 {
     engine::TextureCache* textures = engine::TextureCache::getInstance();
+    // From the first character's left edge to the last one's right edge, as every layout spaces them.
+    const float width = m_sizeDigit.width + static_cast<float>(std::max(m_dLength - 1, 0)) * step;
+    const float fit = (m_fMaxWidth > 0.0f && width > m_fMaxWidth) ? m_fMaxWidth / width : 1.0f;
     float x = x0;
     int j = 0;
     for (; j < m_dLength && j < kSpriteCount; ++j) {
@@ -147,7 +158,8 @@ void Number::showNumber(float x0, float step)
         if (texture) {
             sprite->setTexture(texture);
             sprite->setTextureRect(engine::Rect(engine::Vec2(0.0f, 0.0f), texture->getContentSize()));
-            sprite->setPosition(x, 0.0f);
+            sprite->setPosition(x * fit, 0.0f);
+            sprite->setScale(fit);
             sprite->setVisible(true);
         } else {
             // A character without a picture (a "-", say) leaves its place empty; the others keep their spots.

@@ -38,6 +38,9 @@ public:
     void setKeyName(const char* key);
     // Overlap of neighbouring characters as a fraction of a digit width (0.1 = a tenth). Does not redraw.
     void setOffsetX(float offset);
+    // The widest the text may be, in the label's own points (0: no limit). A longer number shrinks its
+    // characters evenly around the label's origin so it keeps its alignment and stays inside. Redraws.
+    void setMaxWidth(float width);
     // Takes effect (and redraws) only when the key name is set and the alignment changes.
     void setAlignment(NUMBER_ALIGNMENT alignment);
     // Shows the first 14 characters of `text`; ignored until the key name is set.
@@ -72,4 +75,5 @@ protected:
     float m_fOffsetX;
     int m_dLength;
     engine::Size m_sizeDigit;
+    float m_fMaxWidth;
 };

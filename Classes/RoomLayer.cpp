@@ -5,6 +5,7 @@
 #include "MyMenu.h"
 #include "Number.h"
 #include "StartLayer.h"
+#include "TouchGuard.h"
 #include "XmlManager.h"
 
 #include "engine/ActionInstant.h"
@@ -306,16 +307,19 @@ void RoomLayer::menuLevelCallback(engine::Ref* sender)
         LevelLayer::fadeTo(LevelLayer::scene());
         return;
     }
-    m_bStoreOpen = true;
     showUnlockBox();
 }
 
 void RoomLayer::showUnlockBox()
 {
+    if (getChildByTag(kMessageBoxTag)) return;
+    m_bStoreOpen = true;
     engine::Sprite* box = frameOrEmpty("MsgBox.png");
     const engine::Size size = box->getBoundingBox().size;
     box->setPosition(270, 580);
     addChild(box, 2, kMessageBoxTag);
+    // The box owns every touch but its two buttons' until it goes: no page turns and no button under it works.
+    if (TouchGuard* guard = TouchGuard::create(overlay::kUnlockBoxGuard)) box->addChild(guard, 0, -1);
 
     engine::LabelTTF* text = engine::LabelTTF::create("只需要六百大洋哦！", "Arial", 24);
     if (text) {
@@ -337,6 +341,7 @@ void RoomLayer::showUnlockBox()
     }
     if (engine::Menu* menu = engine::Menu::create({confirm, cancel})) {
         menu->setPosition(0, 0);
+        menu->setTouchPriority(overlay::kUnlockBoxButtons);
         box->addChild(menu);
     }
 }
@@ -346,15 +351,14 @@ void RoomLayer::menuConfirmCallback(engine::Ref* sender)
     (void)sender;
     if (g_iCoin < kUnlockPrice) {
         // Not enough coins: the coin page of the store opens over the message box, nothing is taken.
-        if (!getChildByTag(kStoreTag)) openStore(ENTER_COIN);
+        openStore(ENTER_COIN);
     } else {
         g_iCoin -= kUnlockPrice;
         XmlManager* xml = shareXmlManager();
         xml->openTheStory();
         xml->SetStoryInfo();
         engine::log("run open");
-        m_bStoreOpen = false;
-        removeChildByTag(kMessageBoxTag);
+        closeUnlockBox();
         adjustScrollView();
     }
     refreshCoinLabel();
@@ -363,12 +367,25 @@ void RoomLayer::menuConfirmCallback(engine::Ref* sender)
 void RoomLayer::menuCancelCallback(engine::Ref* sender)
 {
     (void)sender;
-    m_bStoreOpen = false;
+    closeUnlockBox();
+}
+
+void RoomLayer::closeUnlockBox()
+{
     removeChildByTag(kMessageBoxTag);
+    m_bStoreOpen = getChildByTag(kStoreTag) != nullptr;
+}
+
+void RoomLayer::closeStore(StoreLayer* store)
+{
+    removeChild(store);
+    // An unlock box the store was opened from is still up, and still owns the screen.
+    m_bStoreOpen = getChildByTag(kMessageBoxTag) != nullptr;
 }
 
 void RoomLayer::openStore(EnterType enter)
 {
+    if (getChildByTag(kStoreTag)) return;
     StoreLayer* store = StoreLayer::create(LAYER_ROOM, enter);
     if (!store) {
         engine::log("story selection: the store cannot be shown");
@@ -416,13 +433,11 @@ void RoomLayer::onKeyBack()
     }
     StoreLayer* store = dynamic_cast<StoreLayer*>(getChildByTag(kStoreTag));
     if (!store) {
-        removeChildByTag(kMessageBoxTag);
-        m_bStoreOpen = false;
+        closeUnlockBox();
         return;
     }
     if (store->m_bDialogShowing) return;
-    removeChild(store);
-    m_bStoreOpen = false;
+    closeStore(store);
 }
 
 void RoomLayer::onKeyMenu() {}
@@ -431,7 +446,7 @@ void RoomLayer::refreshCoinLabel() { LevelLayer::showCoins(m_pCoinNumber); }
 
 void RoomLayer::storeClosed()
 {
-    m_bStoreOpen = false;
+    m_bStoreOpen = getChildByTag(kMessageBoxTag) != nullptr;
     refreshCoinLabel();
 }
 

@@ -48,7 +48,8 @@ public:
 
     // Saves the coin count under "num", reads it back and shows it.
     void refreshCoinLabel();
-    // The store closed itself over this screen; an unlock message box under it stays and keeps working.
+    // The store closed itself over this screen; an unlock message box under it stays, keeps working and keeps
+    // the overlay flag set.
     void storeClosed() override;
     // Snaps to the previous, same or next page by the last finger travel.
     void adjustScrollView();
@@ -87,8 +88,13 @@ private:
     void initAnimation();
     void initScrollView();
     void initMenu();
+    // Shows the unlock offer, unless it is already up.
     void showUnlockBox();
+    void closeUnlockBox();
+    // Opens the store, unless one is already open.
     void openStore(EnterType enter);
+    // The back key's way to close the store.
+    void closeStore(StoreLayer* store);
     void leaveToTitle();
     int storyCount() const;
 };

@@ -5,6 +5,7 @@
 #include "Number.h"
 #include "Pay.h"
 #include "PowerUpBar.h"
+#include "TouchGuard.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -34,12 +35,10 @@ const int kTagOwnedCount = 7;
 // The prop counters in catalogue order.
 int* const kPropCounters[] = {&g_iProp_Gift, &g_iProp_WSheet, &g_iProp_YSheet, &g_iProp_Ice, &g_iProp_Sprite};
 const int kPropCount = static_cast<int>(sizeof(kPropCounters) / sizeof(kPropCounters[0]));
-// The store lies over a screen whose own buttons (its Back, Shop and quick-buy) stay live underneath and were
-// registered first, so the store's buttons ask ahead of ordinary menus; the not-enough-coins cover goes ahead of
-// those, and the dialog's two buttons ahead of the cover.
-const int kStoreMenuPriority = engine::kMenuTouchPriority - 1;
-const int kCoverPriority = engine::kMenuTouchPriority - 2;
-const int kDialogPriority = engine::kMenuTouchPriority - 3;
+// The coin plate of either page: its coin takes the first 42 points and the count, shown at 0.8 of its size, is
+// right-aligned 130 points after the coin (x 290 on the props page, x 325 on the coin page), 4 points clear of it.
+const float kCoinLabelScale = 0.8f;
+const float kCoinLabelWidth = (130.f - 4.f) / kCoinLabelScale;
 
 // The text under `key` of catalogue entry `index`; empty when the entry or the key is missing.
 std::string entryText(const engine::ValueVector& list, unsigned int index, const char* key)
@@ -76,14 +75,15 @@ engine::MenuItemSprite* makeButton(const std::string& normal, const std::string&
     return engine::MenuItemSprite::create(up, down, callback);
 }
 
-// A coin count on a page picture, right-aligned at `position` (in the picture's coordinates).
+// A coin count on a page picture's coin plate, right-aligned at `position` (in the picture's coordinates).
 Number* addCoinLabel(engine::Node* page, const engine::Vec2& position)
 {
     Number* label = Number::create();
     label->setKeyName("source/g");
     label->setAlignment(NUMBER_ALIGNMENT_RIGHT);
+    label->setMaxWidth(kCoinLabelWidth);
     label->setPosition(position);
-    label->setScale(0.8f);
+    label->setScale(kCoinLabelScale);
     page->addChild(label, 0, -1);
     return label;
 }
@@ -100,7 +100,7 @@ public:
             return nullptr;
         }
         menu->autorelease();
-        menu->setTouchPriority(kStoreMenuPriority);
+        menu->setTouchPriority(overlay::kStoreButtons);
         menu->m_pTable = table;
         return menu;
     }
@@ -148,6 +148,8 @@ bool StoreLayer::init()
 {
     if (!engine::Layer::init()) return false;
     m_bDialogShowing = false;
+    // Nothing of the screen below takes a touch while the store is open, even an empty one.
+    if (TouchGuard* guard = TouchGuard::create(overlay::kStoreGuard)) addChild(guard, 0, -1);
 
     m_pPropsList = engine::PlistReader::readValueVector(kPropsFile);
     if (m_pPropsList.empty()) return false;
@@ -176,7 +178,7 @@ bool StoreLayer::init()
     m_pCoinTable = GameTableView::create(this, engine::Size(375, 630), GameTableView::DIRECTION_VERTICAL,
                                          GameTableView::ACTION_SLIDE_IN, 0.5f, TAG_COIN_TABLE);
     m_pCoinTable->setDelegate(this);
-    m_pCoinTable->setTouchPriority(-9999);
+    m_pCoinTable->setTouchPriority(overlay::kStoreList);
     m_pCoinTable->setPosition(engine::Vec2(52.5f, 715));
     m_pCoinBackground->addChild(m_pCoinTable.get(), 1, TAG_COIN_TABLE);
     // The coin list fits its window: it does not scroll.
@@ -185,7 +187,7 @@ bool StoreLayer::init()
     m_pPropsTable = GameTableView::create(this, engine::Size(375, 474), GameTableView::DIRECTION_VERTICAL,
                                           GameTableView::ACTION_SLIDE_IN, 0.5f, TAG_PROPS_TABLE);
     m_pPropsTable->setDelegate(this);
-    m_pPropsTable->setTouchPriority(-9999);
+    m_pPropsTable->setTouchPriority(overlay::kStoreList);
     m_pPropsTable->setPosition(engine::Vec2(52.5f, 674));
     m_pPropsTable->setTouchEnabled(true);
     m_pStoreBackground->addChild(m_pPropsTable, 1, TAG_PROPS_TABLE);
@@ -206,7 +208,7 @@ void StoreLayer::initMenu()
     if (back) back->setPosition(engine::Vec2(460, 70));
     engine::Menu* backMenu = engine::Menu::create({back});
     backMenu->setPosition(engine::Vec2(0, 0));
-    backMenu->setTouchPriority(kStoreMenuPriority);
+    backMenu->setTouchPriority(overlay::kStoreButtons);
     addChild(backMenu, 2, -1);
 
     auto switchTable = [this](engine::Ref* sender) { menuSwitchTable(sender); };
@@ -220,7 +222,7 @@ void StoreLayer::initMenu()
     m_pPropsTab->setPosition(engine::Vec2(365, 838));
     engine::Menu* tabs = engine::Menu::create({m_pCoinTab, m_pPropsTab});
     tabs->setPosition(engine::Vec2(0, 0));
-    tabs->setTouchPriority(kStoreMenuPriority);
+    tabs->setTouchPriority(overlay::kStoreButtons);
     addChild(tabs, 0, -1);
 }
 
@@ -374,7 +376,7 @@ void StoreLayer::showNoCoinDialog()
     coverItem->setPosition(engine::Vec2(270, 480));
     engine::Menu* cover = engine::Menu::create({coverItem});
     cover->setPosition(engine::Vec2(0, 0));
-    cover->setTouchPriority(kCoverPriority);
+    cover->setTouchPriority(overlay::kNoCoinCover);
     addChild(cover, 3, TAG_NOCOIN_COVER);
 
     engine::Sprite* dialog = engine::Sprite::createWithSpriteFrameName("NoCoin.png");
@@ -391,7 +393,7 @@ void StoreLayer::showNoCoinDialog()
     if (yes) yes->setPosition(engine::Vec2(211, 46));
     engine::Menu* buttons = engine::Menu::create({no, yes});
     buttons->setPosition(engine::Vec2(0, 0));
-    buttons->setTouchPriority(kDialogPriority);
+    buttons->setTouchPriority(overlay::kNoCoinButtons);
     dialog->addChild(buttons, 0, -1);
 }
 

@@ -3,4 +3,5 @@ list(APPEND GAME_STORE_SOURCES
   GameTableView.cpp
   StoreLayer.cpp
   Pay.cpp
+  TouchGuard.cpp
 )

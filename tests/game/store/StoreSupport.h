@@ -81,42 +81,48 @@ public:
     int ownTaps = 0; // taps that reached the host's own button
 };
 
-// A store over a host screen, with catalogues written into the package and plain pictures for every frame:
-// the page pictures cover the design screen, everything else is 56 x 56.
+// The store's catalogues written into the package of `folders`, and plain pictures for every frame the store
+// shows: the page pictures cover the design screen, everything else is 56 x 56.
+inline void installStore(const gametest::TempFolders& folders)
+{
+    std::vector<std::vector<std::pair<std::string, std::string>>> props, coins;
+    for (int i = 0; i < 5; ++i) props.push_back({{"background", kPropPictures[i]}, {"price", kPropPrices[i]}});
+    for (int i = 0; i < 7; ++i)
+        coins.push_back({{"background", "CoinPack_" + std::to_string(i + 1) + ".png"},
+                         {"description", "CoinDesc_" + std::to_string(i + 1) + ".png"},
+                         {"price", kCoinPrices[i]}});
+    folders.writePackageFile("data/GameProps.xml", plist(props));
+    folders.writePackageFile("data/Coin.xml", plist(coins));
+
+    engine::Texture2D* page = engine::Texture2D::createWithPixels(
+        "store-test-page", 540, 960, std::vector<uint8_t>(540u * 960u * 4u, 200));
+    std::vector<std::string> small = {"Back.png", "Backed.png", "CoinBtn.png", "StoreBtn.png", "NoCoin.png",
+                                      "No.png", "Noed.png", "Yes.png", "Yesed.png"};
+    for (const char* name : kPropPictures) small.push_back(name);
+    for (const char* price : kPropPrices) {
+        small.push_back(std::string(price) + ".png");
+        small.push_back(std::string(price) + "ed.png");
+    }
+    for (int i = 0; i < 7; ++i) {
+        small.push_back("CoinPack_" + std::to_string(i + 1) + ".png");
+        small.push_back("CoinDesc_" + std::to_string(i + 1) + ".png");
+        small.push_back(std::string(kCoinPrices[i]) + ".png");
+        small.push_back(std::string(kCoinPrices[i]) + "ed.png");
+    }
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (const char* name : {"Level_BackGround.png", "Coin_BackGround.png", "Store_BackGround.png"})
+        cache->addSpriteFrame(engine::SpriteFrame::create(page, engine::Rect(0, 0, 540, 960)), name);
+    for (const std::string& name : small)
+        cache->addSpriteFrame(engine::SpriteFrame::create(page, engine::Rect(0, 0, 56, 56)), name);
+}
+
+// A store over a host screen, set up by installStore.
 class StoreScene : public gametest::SceneFixture {
 protected:
     void SetUp() override
     {
         gametest::SceneFixture::SetUp();
-        std::vector<std::vector<std::pair<std::string, std::string>>> props, coins;
-        for (int i = 0; i < 5; ++i) props.push_back({{"background", kPropPictures[i]}, {"price", kPropPrices[i]}});
-        for (int i = 0; i < 7; ++i)
-            coins.push_back({{"background", "CoinPack_" + std::to_string(i + 1) + ".png"},
-                             {"description", "CoinDesc_" + std::to_string(i + 1) + ".png"},
-                             {"price", kCoinPrices[i]}});
-        folders.writePackageFile("data/GameProps.xml", plist(props));
-        folders.writePackageFile("data/Coin.xml", plist(coins));
-
-        engine::Texture2D* page = engine::Texture2D::createWithPixels(
-            "store-test-page", 540, 960, std::vector<uint8_t>(540u * 960u * 4u, 200));
-        std::vector<std::string> small = {"Back.png", "Backed.png", "CoinBtn.png", "StoreBtn.png", "NoCoin.png",
-                                          "No.png", "Noed.png", "Yes.png", "Yesed.png"};
-        for (const char* name : kPropPictures) small.push_back(name);
-        for (const char* price : kPropPrices) {
-            small.push_back(std::string(price) + ".png");
-            small.push_back(std::string(price) + "ed.png");
-        }
-        for (int i = 0; i < 7; ++i) {
-            small.push_back("CoinPack_" + std::to_string(i + 1) + ".png");
-            small.push_back("CoinDesc_" + std::to_string(i + 1) + ".png");
-            small.push_back(std::string(kCoinPrices[i]) + ".png");
-            small.push_back(std::string(kCoinPrices[i]) + "ed.png");
-        }
-        engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-        for (const char* name : {"Level_BackGround.png", "Coin_BackGround.png", "Store_BackGround.png"})
-            cache->addSpriteFrame(engine::SpriteFrame::create(page, engine::Rect(0, 0, 540, 960)), name);
-        for (const std::string& name : small)
-            cache->addSpriteFrame(engine::SpriteFrame::create(page, engine::Rect(0, 0, 56, 56)), name);
+        installStore(folders);
     }
 
     // Opens the store the way the selection screens do and lets the cells slide in.

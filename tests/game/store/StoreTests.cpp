@@ -273,7 +273,8 @@ TEST_F(StoreScene, AMissingCatalogueGivesAnEmptyStore)
         engine::LogCapture log;
         StoreLayer* store = StoreLayer::create(LAYER_ROOM, ENTER_PROPS);
         ASSERT_NE(store, nullptr);
-        EXPECT_EQ(store->getChildrenCount(), 0u);
+        // Only the guard that keeps the screen below out of reach.
+        EXPECT_EQ(store->getChildrenCount(), 1u);
         EXPECT_FALSE(store->isDialogShowing());
         EXPECT_FALSE(log.lines().empty());
     }

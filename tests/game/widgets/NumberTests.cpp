@@ -76,6 +76,37 @@ TEST_F(NumberLabel, CentredTextIsSymmetricAroundTheOrigin)
     EXPECT_EQ(visibleCentres(), (std::vector<float>{-9.0f, 9.0f}));
 }
 
+TEST_F(NumberLabel, ANumberTooWideForItsPlaceShrinksAroundTheOrigin)
+{
+    // "123" spans 20 + 2 x 18 = 56 points: a room of 28 halves it, keeping each alignment's anchor.
+    struct Case {
+        NUMBER_ALIGNMENT alignment;
+        float maxWidth;
+        std::vector<float> centres;
+        float scale;
+    };
+    const Case cases[] = {
+        {NUMBER_ALIGNMENT_RIGHT, 28, {-23, -14, -5}, 0.5f},
+        {NUMBER_ALIGNMENT_LEFT, 28, {5, 14, 23}, 0.5f},
+        {NUMBER_ALIGNMENT_CENTER, 28, {-9, 0, 9}, 0.5f},
+        {NUMBER_ALIGNMENT_RIGHT, 56, {-46, -28, -10}, 1.0f}, // fits exactly
+        {NUMBER_ALIGNMENT_RIGHT, 0, {-46, -28, -10}, 1.0f},  // no limit
+    };
+    keyed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxWidth);
+        label->setAlignment(c.alignment);
+        label->setMaxWidth(c.maxWidth);
+        label->setNumber(123);
+        EXPECT_EQ(visibleCentres(), c.centres);
+        EXPECT_FLOAT_EQ(label->getDigitSprite(2)->getScaleX(), c.scale);
+    }
+    // A shorter number that fits again is shown at full size.
+    label->setMaxWidth(28);
+    label->setNumber(5);
+    EXPECT_FLOAT_EQ(label->getDigitSprite(0)->getScaleX(), 1.0f);
+}
+
 TEST_F(NumberLabel, TextLengthsAndTrailingSprites)
 {
     keyed();
