@@ -1,5 +1,7 @@
 #include "GameGlobals.h"
 
+#include "UserData.h"
+
 int g_iCoin = 300;
 int g_iProp_Gift = 0;
 int g_iProp_WSheet = 0;
@@ -22,4 +24,5 @@ void resetGameGlobals()
     g_bAllowedMusic = true;
     g_bAllowedVoice = true;
     g_bAllowedExit = true;
+    forgetUserData();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The player's inventory during a run. Stored in "UserData.db" between runs (UserData.h).
+// The player's inventory during a run. Stored in "UserData.db" (UserData.h); change it through
+// changeInventory and its two short forms, which save at once.
 extern int g_iCoin;
 extern int g_iProp_Gift;
 extern int g_iProp_WSheet;
@@ -14,5 +15,6 @@ extern bool g_bAllowedVoice;
 // Guard against starting a second scene change while one is under way.
 extern bool g_bAllowedExit;
 
-// Puts every global back to its value at process start (tests and a fresh start of the game object).
+// Puts every global back to its value at process start, and forgets what was read of the stored inventory
+// (tests and a fresh start of the game object).
 void resetGameGlobals();

@@ -20,7 +20,6 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionScene.h"
-#include "engine/UserDefault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -414,9 +413,6 @@ Number* LevelLayer::addCoinNumber(engine::Node* parent)
 
 void LevelLayer::showCoins(Number* label)
 {
-    engine::UserDefault* settings = engine::UserDefault::getInstance();
-    settings->setIntegerForKey("num", g_iCoin);
-    g_iCoin = settings->getIntegerForKey("num", g_iCoin);
     if (label) label->setNumber(g_iCoin);
 }
 

@@ -28,7 +28,7 @@ public:
     void onKeyBack() override;
     void onKeyMenu() override;
 
-    // Saves the coin count under "num", reads it back and shows it. The store calls it when it closes.
+    // Shows the coin count (saved and mirrored in "num" by every change). The store calls it when it closes.
     void refreshCoinLabel();
     // The store closed itself over this screen: taps count again and the coin count follows the purchases.
     void storeClosed() override;
@@ -49,7 +49,7 @@ public:
                           const engine::MenuCallback& quickShop);
     // The coin count display, added to `parent` with z-order 1.
     static Number* addCoinNumber(engine::Node* parent);
-    // Writes g_iCoin under "num", reads it back and shows it on `label` (may be null).
+    // Shows g_iCoin on `label` (may be null).
     static void showCoins(Number* label);
     // The turning planet, the drifting cloud and a meteor every 3 s, all added to `parent`.
     static void addDecorations(engine::Node* parent, const engine::ScheduleCallback& meteor);

@@ -1,12 +1,12 @@
 #include "Pay.h"
 
-#include "GameGlobals.h"
 #include "GameSound.h"
+#include "UserData.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/UserDefault.h"
 
-#include <climits>
+#include <deque>
 #include <utility>
 
 const int COIN_PACK_COINS[kCoinPackCount] = {100, 300, 500, 1000, 2000, 5000, 999999999};
@@ -30,6 +30,25 @@ NativeStaticCall& nativeCall()
     return s_call;
 }
 
+// Pack ids of the purchases started and not yet answered, oldest first. Game thread only.
+std::deque<int>& pending()
+{
+    static std::deque<int> s_pending;
+    return s_pending;
+}
+
+// Takes the oldest purchase waiting into `id`; false, with a log line, when none waits.
+bool settleOldest(const char* answer, int& id)
+{
+    if (pending().empty()) {
+        engine::log("%s with no purchase waiting: ignored", answer);
+        return false;
+    }
+    id = pending().front();
+    pending().pop_front();
+    return true;
+}
+
 } // namespace
 
 Pay* Pay::getInstance()
@@ -41,41 +60,50 @@ Pay* Pay::getInstance()
 void Pay::payWithId()
 {
     engine::log("pay with id %d", payId);
-    pay(payId);
+    // Waiting before the call: a platform may answer inside it.
+    pending().push_back(payId);
+    if (!pay(payId)) pending().pop_back();
 }
 
 void Pay::payOK(int ignored)
 {
     (void)ignored;
-    if (payId < 0 || payId >= kCoinPackCount) {
+    int id = 0;
+    if (!settleOldest("pay ok", id)) return;
+    if (id < 0 || id >= kCoinPackCount) {
         // Never issued by the store; a stray report must not read past the table.
-        engine::log("pay ok for unknown coin pack %d ignored", payId);
+        engine::log("pay ok for unknown coin pack %d ignored", id);
         return;
     }
-    const int coins = COIN_PACK_COINS[payId];
-    // The largest pack bought a few times would overflow a 32-bit count.
-    g_iCoin = (g_iCoin > INT_MAX - coins) ? INT_MAX : g_iCoin + coins;
-    engine::UserDefault::getInstance()->flush();
+    changeCoins(COIN_PACK_COINS[id]);
     GameSound::playEffect("purchase");
 }
 
 void Pay::payFail(int ignored)
 {
     (void)ignored;
+    int id = 0;
+    if (settleOldest("pay fail", id)) engine::log("purchase of coin pack %d failed", id);
 }
 
 void Pay::platformPayOK(int value)
 {
-    engine::log("pay ok");
-    getInstance();
-    payOK(value);
+    engine::Director::runOnMainThread([value] {
+        engine::log("pay ok");
+        getInstance();
+        payOK(value);
+    });
 }
 
 void Pay::platformPayFail(int value)
 {
-    getInstance();
-    payFail(value);
+    engine::Director::runOnMainThread([value] {
+        getInstance();
+        payFail(value);
+    });
 }
+
+int Pay::pendingPurchases() { return static_cast<int>(pending().size()); }
 
 PlatformHooks setPlatformHooks(PlatformHooks newHooks)
 {
@@ -87,16 +115,17 @@ NativeStaticCall setNativeStaticCall(NativeStaticCall call)
     return std::exchange(nativeCall(), std::move(call));
 }
 
-void pay(int id)
+bool pay(int id)
 {
     if (nativeCall()) {
-        if (!nativeCall()(kPlatformClass, "payjni", "(I)V", &id)) return;
+        if (!nativeCall()(kPlatformClass, "payjni", "(I)V", &id)) return false;
     } else if (hooks().pay) {
         hooks().pay(id);
     } else {
-        return;
+        return false;
     }
     engine::log("Jni pay");
+    return true;
 }
 
 void exitGame()

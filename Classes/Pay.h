@@ -7,21 +7,27 @@ constexpr int kCoinPackCount = 7;
 extern const int COIN_PACK_COINS[kCoinPackCount];
 
 // Turns a coin-pack purchase into coins. The store sets payId and starts the purchase; the platform answers
-// later through payOK or payFail, which always refer to the payId current at that moment.
+// later through payOK or payFail. Each purchase started waits for one answer: the first answer settles the
+// oldest purchase still waiting, so a repeated or stray answer credits nothing.
 class Pay {
 public:
     // The one instance, made on first call and kept to the end of the process.
     static Pay* getInstance();
-    // Asks the platform to sell pack payId. Returns at once; the answer comes later.
+    // Asks the platform to sell pack payId. Returns at once; the answer comes later (or inside the call).
     static void payWithId();
-    // The platform sold the pack: adds its coins to g_iCoin and flushes the settings store. The int the platform
-    // passes is not used. An id that names no pack grants nothing (logged); the count stops at INT_MAX.
+    // The platform sold the oldest purchase waiting: its coins are added and saved at once. The int the
+    // platform passes is not used. An answer with no purchase waiting, or for an id that names no pack, grants
+    // nothing (logged); the count stops at INT_MAX. Game thread only.
     static void payOK(int ignored);
+    // The oldest purchase waiting failed: nothing changes. Game thread only.
     static void payFail(int ignored);
 
     // What the platform's success and failure reports run: the shell exports and the desktop sandbox share them.
+    // Safe from any thread: the answer is handed to the game thread (at once when already on it).
     static void platformPayOK(int value);
     static void platformPayFail(int value);
+    // Purchases started and not yet answered.
+    static int pendingPurchases();
 
     static Pay* mPay;
     static int payId;
@@ -46,7 +52,7 @@ using NativeStaticCall =
 // Replaces the native route (empty: no VM attached); returns the previous one.
 NativeStaticCall setNativeStaticCall(NativeStaticCall call);
 
-// Buys coin pack `id` through the platform.
-void pay(int id);
+// Buys coin pack `id` through the platform. False when no platform took the call.
+bool pay(int id);
 // Hands the app over to the platform's exit.
 void exitGame();

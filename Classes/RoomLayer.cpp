@@ -6,6 +6,7 @@
 #include "Number.h"
 #include "StartLayer.h"
 #include "TouchGuard.h"
+#include "UserData.h"
 #include "XmlManager.h"
 
 #include "engine/ActionInstant.h"
@@ -353,11 +354,16 @@ void RoomLayer::menuConfirmCallback(engine::Ref* sender)
         // Not enough coins: the coin page of the store opens over the message box, nothing is taken.
         openStore(ENTER_COIN);
     } else {
-        g_iCoin -= kUnlockPrice;
         XmlManager* xml = shareXmlManager();
-        xml->openTheStory();
+        // The story is saved open before the coins are taken: a crash between the two never loses the coins
+        // without the story.
+        if (xml->openTheStory()) {
+            changeCoins(-kUnlockPrice);
+            engine::log("run open");
+        } else {
+            engine::log("story %d could not be opened: no coins taken", xml->m_dCurStory);
+        }
         xml->SetStoryInfo();
-        engine::log("run open");
         closeUnlockBox();
         adjustScrollView();
     }

@@ -46,7 +46,7 @@ public:
     // Both the all-touches handler and the single-touch handler (priority 3, not swallowing).
     void registerWithTouchDispatcher() override;
 
-    // Saves the coin count under "num", reads it back and shows it.
+    // Shows the coin count.
     void refreshCoinLabel();
     // The store closed itself over this screen; an unlock message box under it stays, keeps working and keeps
     // the overlay flag set.

@@ -6,6 +6,7 @@
 #include "Pay.h"
 #include "PowerUpBar.h"
 #include "TouchGuard.h"
+#include "UserData.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -16,7 +17,6 @@
 #include "engine/PlistReader.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
-#include "engine/UserDefault.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,9 +32,6 @@ const float kCellHeight = 90.f;
 // The owned count of a prop row hangs on the bottom of the card's round picture; it carries this tag in its cell.
 const engine::Vec2 kOwnedCount(71.5f, 14.f);
 const int kTagOwnedCount = 7;
-// The prop counters in catalogue order.
-int* const kPropCounters[] = {&g_iProp_Gift, &g_iProp_WSheet, &g_iProp_YSheet, &g_iProp_Ice, &g_iProp_Sprite};
-const int kPropCount = static_cast<int>(sizeof(kPropCounters) / sizeof(kPropCounters[0]));
 // The coin plate of either page: its coin takes the first 42 points and the count, shown at 0.8 of its size, is
 // right-aligned 130 points after the coin (x 290 on the props page, x 325 on the coin page), 4 points clear of it.
 const float kCoinLabelScale = 0.8f;
@@ -277,9 +274,9 @@ engine::Sprite* StoreLayer::tableCellAtIndex(GameTableView* table, unsigned int 
             cell->addChild(description, 0, -1);
         }
     }
-    if (props && static_cast<int>(index) < kPropCount)
+    if (props && static_cast<int>(index) < PROP_KIND_COUNT)
         if (Number* owned = PowerUpBar::addOwnedCount(cell, kOwnedCount, kTagOwnedCount))
-            owned->setNumber(*kPropCounters[index]);
+            owned->setNumber(propCount(static_cast<PropKind>(index)));
     const std::string price = entryText(list, index, "price");
     engine::MenuItemSprite* buy = makeButton(price + ".png", price + "ed.png",
                                              [this](engine::Ref* sender) { menuPayCallback(sender); });
@@ -303,9 +300,6 @@ void StoreLayer::tableCellTouched(GameTableView* table, engine::Sprite* cell)
 
 void StoreLayer::refreshCoinLabel()
 {
-    engine::UserDefault* settings = engine::UserDefault::getInstance();
-    settings->setIntegerForKey("num", g_iCoin);
-    g_iCoin = settings->getIntegerForKey("num", g_iCoin);
     if (m_pCoinLabel) m_pCoinLabel->setNumber(g_iCoin);
     if (m_pCoinPageLabel) m_pCoinPageLabel->setNumber(g_iCoin);
 }
@@ -329,21 +323,22 @@ void StoreLayer::menuPayCallback(engine::Ref* sender)
         showNoCoinDialog();
         return;
     }
-    if (index < 0 || index >= kPropCount) {
+    if (index < 0 || index >= PROP_KIND_COUNT) {
         // A catalogue row with no prop behind it must not take the player's coins.
         engine::log("store: no prop for catalogue entry %d", index);
         return;
     }
-    g_iCoin -= price;
-    int& owned = *kPropCounters[index];
-    if (owned < INT_MAX) ++owned;
+    // Coins and prop change together and are saved at once: a crash keeps both or neither.
+    const PropKind prop = static_cast<PropKind>(index);
+    changeInventory(-price, prop, 1);
+    engine::log("store: prop %d bought for %d coins", index, price);
     refreshCoinLabel();
     GameSound::playEffect("purchase");
 
     // The bought row's card pops over itself, away from the page's words, and its count goes up.
     engine::Node* cell = item->getParent() ? item->getParent()->getParent() : nullptr;
     if (!cell) return;
-    if (Number* count = dynamic_cast<Number*>(cell->getChildByTag(kTagOwnedCount))) count->setNumber(owned);
+    if (Number* count = dynamic_cast<Number*>(cell->getChildByTag(kTagOwnedCount))) count->setNumber(propCount(prop));
     const std::string frame = entryText(m_pPropsList, static_cast<unsigned int>(index), "background");
     if (engine::Sprite* effect = engine::Sprite::createWithSpriteFrameName(frame)) {
         const engine::Size card = effect->getContentSize();

@@ -61,7 +61,7 @@ public:
     unsigned int numberOfCellsInTableView(GameTableView* table) override;
     void tableCellTouched(GameTableView* table, engine::Sprite* cell) override;
 
-    // Mirrors g_iCoin in the settings key "num" and shows it on the props page.
+    // Shows the coin count on the props page.
     void refreshCoinLabel();
 
     void menuPayCallback(engine::Ref* sender);

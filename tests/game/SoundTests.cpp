@@ -153,6 +153,10 @@ TEST_F(Sounds, ButtonsClickAndPurchasesRingThroughTheSwitch)
     GameSound::setUp();
     GameLayer* layer = startLive(levelXml(0, 2, {{2, 7, {1, 9}}}));
     ASSERT_NE(layer, nullptr);
+    // The platform takes each purchase; the test answers it.
+    PlatformHooks platform;
+    platform.pay = [](int) {};
+    const PlatformHooks previous = setPlatformHooks(platform);
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
         g_bAllowedVoice = on;
@@ -160,10 +164,12 @@ TEST_F(Sounds, ButtonsClickAndPurchasesRingThroughTheSwitch)
         tap(engine::Vec2(50, 920)); // the pause button
         runFrames(1);
         Pay::payId = 0;
+        Pay::getInstance()->payWithId();
         Pay::payOK(0);
         runFrames(1);
         EXPECT_EQ(effectsIn(log), on ? (std::vector<std::string>{"button", "purchase"}) : std::vector<std::string>{});
     }
+    setPlatformHooks(previous);
     engine::MenuItem::setActivationListener(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,26 @@ inline std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the sqlite3 command-line tool on the database file `db` and returns what it prints, so a test reads what
+// is really on disk.
+inline std::string sqliteCli(const std::string& db, const std::string& sql)
+{
+    const std::string command = "sqlite3 '" + db + "' \"" + sql + "\" 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<no sqlite3>";
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe)) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+// The inventory row of "UserData.db" in the writable folder of `folders`, as the sqlite3 tool prints it.
+inline std::string storedInventory(const TempFolders& folders)
+{
+    return sqliteCli(folders.writable() + "UserData.db", "SELECT * FROM T_UserData");
 }
 
 inline std::string base64Encode(const std::string& bytes)

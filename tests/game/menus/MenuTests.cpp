@@ -10,6 +10,7 @@
 #include "SceneSupport.h"
 #include "StartLayer.h"
 #include "StoreLayer.h"
+#include "UserData.h"
 
 #include "engine/Log.h"
 #include "engine/MenuItem.h"
@@ -181,7 +182,7 @@ TEST_F(Menus, ClosingTheStoreShowsTheNewCoinCount)
     auto* store = dynamic_cast<StoreLayer*>(layer->getChildByTag(1314));
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getEnterType(), ENTER_COIN);
-    g_iCoin = 1300;
+    changeCoins(1000);
     layer->storeClosed();
     EXPECT_FALSE(layer->m_bStoreOpen);
     EXPECT_STREQ(layer->m_pCoinNumber->getString(), "1300");
@@ -347,6 +348,7 @@ TEST_F(Menus, LockedStoryOffersToOpenForSixHundredCoins)
     EXPECT_TRUE(log.contains("run open"));
     EXPECT_EQ(g_iCoin, 0);
     EXPECT_STREQ(layer->m_pCoinNumber->getString(), "0");
+    EXPECT_EQ(gametest::storedInventory(folders), "0|0|0|0|0|0|0\n");
     EXPECT_EQ(layer->getChildByTag(2001), nullptr);
     EXPECT_FALSE(layer->m_bStoreOpen);
     EXPECT_FALSE(shareXmlManager()->m_vecStory[1].m_bLocked);

@@ -4,6 +4,7 @@
 #include "GameGlobals.h"
 #include "TestSupport.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,22 +29,36 @@ protected:
     {
         resetGameGlobals();
         Pay::payId = -1;
-        m_hooks = setPlatformHooks(PlatformHooks());
+        // The platform takes every purchase and answers only when the test says so.
+        PlatformHooks hooks;
+        hooks.pay = [this](int id) { asked.push_back(id); };
+        m_hooks = setPlatformHooks(hooks);
         m_native = setNativeStaticCall(NativeStaticCall());
+        // This thread runs the frames.
+        engine::Director::getInstance();
+        while (Pay::pendingPurchases() > 0) Pay::payFail(0);
     }
     void TearDown() override
     {
+        while (Pay::pendingPurchases() > 0) Pay::payFail(0);
         setPlatformHooks(m_hooks);
         setNativeStaticCall(m_native);
+        engine::Director::destroyInstance();
         Pay::payId = -1;
         resetGameGlobals();
+    }
+    static void buy(int id)
+    {
+        Pay::payId = id;
+        Pay::getInstance()->payWithId();
     }
     gametest::TempFolders folders;
     PlatformHooks m_hooks;
     NativeStaticCall m_native;
+    std::vector<int> asked;
 };
 
-TEST_F(PayTest, SuccessGrantsThePackOfThePendingIdWhateverTheReportSays)
+TEST_F(PayTest, SuccessGrantsThePackOfTheOldestPurchaseWhateverTheReportSays)
 {
     struct Case {
         int id;
@@ -57,34 +73,48 @@ TEST_F(PayTest, SuccessGrantsThePackOfThePendingIdWhateverTheReportSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        Pay::payId = c.id;
         g_iCoin = c.coins;
+        buy(c.id);
         Pay::platformPayOK(c.reported);
         EXPECT_EQ(g_iCoin, c.expected);
+        EXPECT_EQ(Pay::pendingPurchases(), 0);
     }
 }
 
-TEST_F(PayTest, FailureChangesNothing)
+TEST_F(PayTest, OneAnswerCreditsOnePurchaseAndAFailureNone)
 {
-    Pay::payId = 3;
-    Pay::platformPayFail(3);
-    EXPECT_EQ(g_iCoin, 300);
-    EXPECT_NE(Pay::mPay, nullptr);
-    EXPECT_EQ(Pay::getInstance(), Pay::mPay);
-}
-
-TEST_F(PayTest, SuccessFlushesTheSettingsButLeavesTheCoinKeyToTheNextRefresh)
-{
-    engine::UserDefault* settings = engine::UserDefault::getInstance();
-    settings->setIntegerForKey("num", 300);
-    settings->setAutoFlush(false);
-    settings->setIntegerForKey("other", 7); // only in memory until something flushes
-    Pay::payId = 2;
+    buy(2);
+    buy(0);
+    buy(4);
+    EXPECT_EQ(asked, (std::vector<int>{2, 0, 4}));
+    engine::LogCapture log;
     Pay::platformPayOK(0);
     EXPECT_EQ(g_iCoin, 800);
-    engine::UserDefault::destroyInstance(); // read back from disk
-    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("other", -1), 7);
-    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("num", -1), 300);
+    Pay::platformPayFail(0); // pack 0 did not go through
+    Pay::platformPayOK(0);
+    Pay::platformPayOK(0); // a repeated answer finds nothing waiting
+    EXPECT_EQ(g_iCoin, 2800);
+    EXPECT_TRUE(log.contains("pay ok with no purchase waiting: ignored"));
+    EXPECT_EQ(Pay::getInstance(), Pay::mPay);
+    // A purchase no platform took waits for nothing.
+    setPlatformHooks(PlatformHooks());
+    buy(1);
+    EXPECT_EQ(Pay::pendingPurchases(), 0);
+}
+
+TEST_F(PayTest, AnswersFromAnotherThreadAreCreditedOnceOnTheGameThread)
+{
+    buy(0);
+    // The shell repeats its answer, from its own thread, many times over.
+    std::thread shell([] {
+        for (int i = 0; i < 20000; ++i) Pay::platformPayOK(0);
+    });
+    shell.join();
+    EXPECT_EQ(g_iCoin, 300) << "nothing is credited off the game thread";
+    engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(g_iCoin, 400);
+    EXPECT_EQ(gametest::storedInventory(folders), "0|400|0|0|0|0|0\n") << "and saved at once";
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("num", -1), 400);
 }
 
 TEST_F(PayTest, WithAVmTheCallsGoToThePlatformClass)
@@ -135,6 +165,7 @@ TEST_F(PayTest, WithoutAVmTheCallsGoToTheHooks)
     std::vector<int> bought;
     int exits = 0;
     {
+        setPlatformHooks(PlatformHooks());
         engine::LogCapture log;
         pay(2); // no hooks at all: nothing happens
         exitGame();

@@ -39,7 +39,9 @@ TEST_F(SandboxStore, APackBoughtInTheStoreArrivesNextFrameAndShowsWhenTheStoreCl
     EXPECT_EQ(sandbox.pendingCount(), 0u);
     EXPECT_EQ(g_iCoin, 600);
     EXPECT_STREQ(store->getCoinLabel()->getString(), "300");
-    EXPECT_EQ(settingsCoins(), 300);
+    // Stored the moment it arrived, and mirrored in "num".
+    EXPECT_EQ(gametest::storedInventory(folders), "0|600|0|0|0|0|0\n");
+    EXPECT_EQ(settingsCoins(), 600);
 
     store->menuBackCallback(nullptr);
     runSeconds(0.25f);
@@ -85,11 +87,12 @@ TEST_F(SandboxStore, TheExitEndsTheDirectorAndTheHooksGoWithTheSandbox)
         runFrames(1);
         EXPECT_TRUE(engine::Director::getInstance()->isEnded());
     }
-    // A purchase after the sandbox is gone reaches no one.
+    // A purchase after the sandbox is gone reaches no one and waits for nothing.
     Pay::payId = 0;
     Pay::getInstance()->payWithId();
     runFrames(1);
     EXPECT_EQ(g_iCoin, 300);
+    EXPECT_EQ(Pay::pendingPurchases(), 0);
 }
 
 } // namespace

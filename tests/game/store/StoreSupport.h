@@ -44,7 +44,7 @@ const char* const kPropPrices[] = {"60", "300", "250", "100", "free"};
 const char* const kCoinPrices[] = {"0.99", "2.99", "4.99", "8.99", "16.99", "39.99", "99.99"};
 
 // Stands in for the level and story selection screens: counts how often the store reports its closing and
-// mirrors the coin count the way those screens do. Like them it keeps a button of its own under the store's Back
+// shows the coin count the way those screens do. Like them it keeps a button of its own under the store's Back
 // button, in an ordinary menu that is on screen before the store opens.
 class Host : public engine::Layer, public StoreOwner {
 public:
@@ -68,13 +68,7 @@ public:
         ++closed;
         refreshCoinLabel();
     }
-    void refreshCoinLabel()
-    {
-        engine::UserDefault* settings = engine::UserDefault::getInstance();
-        settings->setIntegerForKey("num", g_iCoin);
-        g_iCoin = settings->getIntegerForKey("num", g_iCoin);
-        shown = g_iCoin;
-    }
+    void refreshCoinLabel() { shown = g_iCoin; }
     bool m_bStoreOpen = false;
     int closed = 0;
     int shown = -1;

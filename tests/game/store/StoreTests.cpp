@@ -2,6 +2,7 @@
 #include "StoreSupport.h"
 
 #include "Number.h"
+#include "UserData.h"
 
 #include "engine/Log.h"
 
@@ -84,6 +85,24 @@ TEST_F(StoreScene, BuyingAPropWithExactlyEnoughCoinsLeavesNone)
     EXPECT_STREQ(store->getCoinLabel()->getString(), "0");
     EXPECT_FALSE(store->isDialogShowing());
     EXPECT_EQ(purchaseEffects(store), 1);
+}
+
+TEST_F(StoreScene, APurchaseIsStoredAtOnceAndTheNextRunHasIt)
+{
+    StoreLayer* store = open(ENTER_PROPS);
+    tap(buyButton(store->getPropsTable(), 3)); // 100 coins
+    tap(buyButton(store->getPropsTable(), 0)); // 60 coins
+    // No trip to the background: the process may be killed right now.
+    EXPECT_EQ(gametest::storedInventory(folders), "0|140|1|1|0|0|0\n");
+    EXPECT_EQ(settingsCoins(), 140);
+
+    engine::Director::destroyInstance();
+    resetGameGlobals();
+    engine::UserDefault::destroyInstance();
+    ASSERT_TRUE(loadUserData());
+    EXPECT_EQ(g_iCoin, 140);
+    EXPECT_EQ(g_iProp_Ice, 1);
+    EXPECT_EQ(g_iProp_Gift, 1);
 }
 
 TEST_F(StoreScene, EveryItemRaisesItsOwnCounter)
@@ -225,7 +244,7 @@ TEST_F(StoreScene, YesInTheDialogShowsTheCoinPage)
 TEST_F(StoreScene, BackClosesAfterAFifthOfASecondAndRefreshesTheOwner)
 {
     StoreLayer* store = open(ENTER_PROPS);
-    g_iCoin = 1234; // changed behind the store's back, as a coin-pack report does
+    changeCoins(934); // changed behind the store's back, as a coin-pack report does
     engine::Node* backMenu = nullptr;
     for (engine::Node* child : store->getChildren())
         if (dynamic_cast<engine::Menu*>(child) && child->getChildrenCount() == 1) backMenu = child;
