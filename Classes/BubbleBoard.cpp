@@ -77,18 +77,27 @@ bool BubbleBoard::isFileExist(const char* name)
     return true;
 }
 
-void BubbleBoard::copyData(const char* folder, const char* name)
+std::string BubbleBoard::decodePackaged(const char* folder, const char* name)
 {
-    if (!folder || !name || isFileExist(name)) return;
+    if (!folder || !name) return std::string();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     // The package root plays the part of the app's asset folder; package names carry no leading slash.
     std::string packageName = std::string(folder) + name;
     while (!packageName.empty() && packageName[0] == '/') packageName.erase(0, 1);
-    if (!files->isFileExist(packageName)) return;
+    if (!files->isFileExist(packageName)) return std::string();
     const std::vector<uint8_t> raw = files->getDataFromFile(packageName);
-    if (raw.empty()) return;
+    if (raw.empty()) return std::string();
     const std::vector<uint8_t> decoded = base64Decode(std::string(raw.begin(), raw.end()));
-    files->writeDataToFile(decoded, files->getWritablePath() + name);
+    return std::string(decoded.begin(), decoded.end());
+}
+
+void BubbleBoard::copyData(const char* folder, const char* name)
+{
+    if (!folder || !name || isFileExist(name)) return;
+    const std::string decoded = decodePackaged(folder, name);
+    if (decoded.empty()) return;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->writeStringToFile(decoded, files->getWritablePath() + name);
 }
 
 int BubbleBoard::readInt(const char* text)
@@ -117,16 +126,26 @@ int elementInt(const TiXmlElement* e)
 
 } // namespace
 
-void BubbleBoard::InitLevelData(const char* path)
+bool BubbleBoard::InitLevelData(const char* path)
 {
-    if (!path) return;
+    if (!path) return false;
     TiXmlDocument doc;
-    doc.LoadFile(path);
+    const bool read = doc.LoadFile(path);
     engine::log("fileName = %s", path);
+    if (!read) {
+        // What a broken file would give is no level at all, not half of one.
+        engine::log("level file unreadable: %s", doc.ErrorDesc());
+        return false;
+    }
+    return fillLevel(doc);
+}
+
+bool BubbleBoard::fillLevel(const TiXmlDocument& doc)
+{
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root) {
         engine::log("RootElement is null");
-        return;
+        return false;
     }
 
     const TiXmlNode* firstEntry = root->FirstChild();
@@ -170,6 +189,7 @@ void BubbleBoard::InitLevelData(const char* path)
             initBufData(row, col, value);
         }
     }
+    return true;
 }
 
 namespace {
@@ -222,11 +242,27 @@ void BubbleBoard::loadLevel(int story, int level)
 
     copyData(folder, fileName);
 
-    if (!isFileExist(fileName)) {
+    bool loaded = isFileExist(fileName) && InitLevelData(fullPath.c_str());
+    if (!loaded && isFileExist(fileName)) {
+        // A broken copy would give an empty board, an instant clear, on every visit: decode the level again.
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        if (files->renameFile(fullPath, fullPath + ".bad")) {
+            engine::log("%s is broken: kept as %s.bad, decoded again from the package", fileName, fileName);
+            copyData(folder, fileName);
+            loaded = isFileExist(fileName) && InitLevelData(fullPath.c_str());
+        }
+    }
+    if (!loaded && !isFileExist(fileName)) {
+        // No copy could be written (a full disk): the level is still played, straight from the package.
+        const std::string decoded = decodePackaged(folder, fileName);
+        TiXmlDocument doc;
+        doc.Parse(decoded.c_str());
+        loaded = !decoded.empty() && fillLevel(doc);
+    }
+    if (!loaded) {
         engine::log("file not exist");
         return;
     }
-    InitLevelData(fullPath.c_str());
 
     if (m_dMaxCol != -1) {
         for (int col = 0; col < MAX_COL; ++col) m_arrBubble[m_dMaxCol + 1][col].flags.push_back(BUBBLE_CEILING);

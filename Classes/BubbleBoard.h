@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
+
 // The board of one level: the grid of cells, its scroll, the special-bubble records and the level file that fills
 // them. The level scene inherits it, so every search over the board sees the same members.
 class BubbleBoard {
@@ -35,14 +37,21 @@ public:
     // Makes sure the level file `name` is in the writable folder, decoding it from the package folder `folder`
     // ("/LevelData/Forest/") when it is not. A file already there is never replaced.
     static void copyData(const char* folder, const char* name);
+    // The level file `name` of the package folder `folder`, decoded; empty when the package has none.
+    static std::string decodePackaged(const char* folder, const char* name);
 
-    // Parses a decoded level file into the board and the special lists.
-    void InitLevelData(const char* path);
+    // Parses a decoded level file into the board and the special lists. False when the file is no level: it
+    // cannot be read as XML or has no root element.
+    bool InitLevelData(const char* path);
+    // Fills the board from a level document already read; false when it has no root element.
+    bool fillLevel(const TiXmlDocument& doc);
 
     // Registers the special bubble that `value` stands for at (row, col).
     void initBufData(int row, int col, int value);
 
-    // Loads level `level` of story `story` (1-based): file name, first-run copy, parse, ceiling row.
+    // Loads level `level` of story `story` (1-based): file name, first-run copy, parse, ceiling row. A broken copy
+    // in the writable folder is kept aside as "<name>.bad" and decoded again; when no copy can be written (a
+    // full disk) the level is read straight from the package.
     void loadLevel(int story, int level);
 
     // "Forest" for story 1 ... "Volcano" for story 6; null outside 1 to 6.

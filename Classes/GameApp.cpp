@@ -9,6 +9,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -28,6 +29,10 @@ bool GameApp::applicationDidFinishLaunching()
     director->setDesignResolutionSize(540.0f, 960.0f, engine::ResolutionPolicy::ShowAll);
     director->setAnimationInterval(1.0 / 60.0);
     GameSound::setUp();
+
+    // A save killed half-way leaves its temporary file; nothing is saving yet, so every one left is stale.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->removeStaleTemporaryFiles(files->getWritablePath());
 
     XmlManager* xml = shareXmlManager();
     if (m_options.story > 0) xml->m_dCurStory = m_options.story;
@@ -85,6 +90,24 @@ void GameApp::fillState(engine::Json& state) const
     inventory["ice"] = g_iProp_Ice;
     inventory["sprite"] = g_iProp_Sprite;
     state["inventory"] = inventory;
+
+    // The progress as the screens last read it.
+    const XmlManager* xml = shareXmlManager();
+    engine::Json progress = engine::Json::object();
+    progress["story"] = xml->m_dCurStory;
+    engine::Json stories = engine::Json::array();
+    for (const structStory& story : xml->m_vecStory) {
+        engine::Json entry = engine::Json::object();
+        entry["locked"] = story.m_bLocked;
+        entry["passed"] = story.m_dPassedNum;
+        entry["levels"] = story.m_dLevelNum;
+        stories.push_back(entry);
+    }
+    progress["stories"] = stories;
+    engine::Json stars = engine::Json::array();
+    for (int star : xml->m_vecLevelStar) stars.push_back(star);
+    progress["stars"] = stars;
+    state["progress"] = progress;
 }
 
 engine::Application* createGameApplication(const GameLaunchOptions& options)

@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,9 @@ namespace {
 
 const char* const kStoryConfig = "storyConfig.xml";
 const char* const kLevelConfig = "levelConfig.xml";
+// A story the package does not know may still be listed by the player's copy; a level button shows two digits.
+const int kMostLevels = 99;
+const int kMostStars = 3;
 
 int textInt(const TiXmlElement* e)
 {
@@ -33,6 +37,13 @@ void setElementText(TiXmlElement* e, const char* text)
     e->LinkEndChild(new TiXmlText(text));
 }
 
+void setElementInt(TiXmlElement* e, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", value);
+    setElementText(e, text);
+}
+
 TiXmlElement* nthChildElement(TiXmlElement* parent, int n)
 {
     if (!parent || n < 1) return nullptr;
@@ -41,7 +52,42 @@ TiXmlElement* nthChildElement(TiXmlElement* parent, int n)
     return e;
 }
 
+// The element of story `story` in levelConfig.xml (found by its "id"), or null.
+TiXmlElement* levelStory(TiXmlElement* root, int story)
+{
+    for (TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())
+        if (BubbleBoard::readInt(e->Attribute("id")) == story) return e;
+    return nullptr;
+}
+
+void appendItem(TiXmlElement* story, int stars)
+{
+    TiXmlElement* item = new TiXmlElement("item");
+    setElementInt(item, stars);
+    story->LinkEndChild(item);
+}
+
+bool loadDocument(TiXmlDocument& doc, const std::string& path)
+{
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    return doc.LoadFile(path.c_str());
+}
+
+// A progress file the game can use: a root element, holding the stories when `needsStories`.
+bool usable(const TiXmlDocument& doc, bool needsStories)
+{
+    const TiXmlElement* root = doc.RootElement();
+    return root && (!needsStories || root->FirstChildElement());
+}
+
 } // namespace
+
+struct XmlManager::Progress {
+    TiXmlDocument stories;
+    TiXmlDocument levels;
+    bool storiesOk = false;
+    bool levelsOk = false;
+};
 
 XmlManager::XmlManager() : m_dCurStory(1), m_dCurLevel(1) {}
 
@@ -72,44 +118,148 @@ void XmlManager::copyData(const char* name)
     }
     const std::vector<uint8_t> bytes = files->getDataFromFile(name);
     if (bytes.empty()) return;
-    files->writeDataToFile(bytes, writablePathOf(name));
+    if (!files->writeDataToFile(bytes, writablePathOf(name))) engine::log("copyData: %s not copied", name);
 }
 
-bool XmlManager::loadDocument(TiXmlDocument& doc, const std::string& path) const
+bool XmlManager::saveDocument(const TiXmlDocument& doc, const char* name) const
 {
-    TiXmlBase::SetCondenseWhiteSpace(false);
-    if (!doc.LoadFile(path.c_str())) {
-        engine::log("Load File Error!");
-        return false;
-    }
-    return true;
+    // TinyXML's own SaveFile misses an error that only shows when the file is closed; the bytes go through the
+    // checked atomic save instead.
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    if (engine::FileUtils::getInstance()->writeStringToFile(printer.Str(), writablePathOf(name))) return true;
+    engine::log("Save File Error! %s", name);
+    return false;
 }
 
-bool XmlManager::saveDocument(TiXmlDocument& doc, const std::string& path) const
+bool XmlManager::loadOrRestore(const char* name, TiXmlDocument& doc, bool needsStories)
 {
-    const std::string tmp = path + ".tmp";
-    if (!doc.SaveFile(tmp.c_str())) {
-        engine::log("Save File Error! %s", path.c_str());
-        std::remove(tmp.c_str());
-        return false;
+    copyData(name);
+    const std::string path = writablePathOf(name);
+    if (loadDocument(doc, path) && usable(doc, needsStories)) return true;
+    engine::log("Load File Error!");
+    if (!isFileExist(name)) return false;
+    // Keep the broken file for whoever wants to rescue it, and go on with the package's copy.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string bad = path + ".bad";
+    if (!files->renameFile(path, bad)) return false;
+    engine::log("%s is broken: kept as %s.bad, restored from the package and %s", name, name,
+                needsStories ? kLevelConfig : kStoryConfig);
+    copyData(name);
+    return loadDocument(doc, path) && usable(doc, needsStories);
+}
+
+std::vector<int> XmlManager::packagedLevelCounts()
+{
+    // Read afresh each time: the package is small and may change under a running test.
+    std::vector<int> counts;
+    TiXmlDocument doc;
+    const std::string path = engine::FileUtils::getInstance()->findFullPath(kStoryConfig);
+    if (path.empty() || !loadDocument(doc, path) || !doc.RootElement()) return counts;
+    for (TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+        counts.push_back(std::max(textInt(nthChildElement(e, 6)), 0));
+    return counts;
+}
+
+void XmlManager::reconcile(Progress& progress, bool& storiesChanged, bool& levelsChanged) const
+{
+    TiXmlElement* levelRoot = progress.levels.RootElement();
+    const std::vector<int> packaged = packagedLevelCounts();
+    int number = 0;
+    for (TiXmlElement* story = progress.stories.RootElement()->FirstChildElement(); story;
+         story = story->NextSiblingElement()) {
+        ++number;
+        TiXmlElement* lock = nthChildElement(story, 4);
+        TiXmlElement* passedElement = nthChildElement(story, 5);
+        TiXmlElement* levelsElement = nthChildElement(story, 6);
+        if (!passedElement || !levelsElement) continue;
+
+        const int most = number <= static_cast<int>(packaged.size()) ? packaged[static_cast<std::size_t>(number - 1)]
+                                                                     : kMostLevels;
+        const int levelNum = std::max(0, std::min(textInt(levelsElement), most));
+        if (levelNum != textInt(levelsElement)) {
+            engine::log("story %d: %d levels clamped to %d", number, textInt(levelsElement), levelNum);
+            setElementInt(levelsElement, levelNum);
+            storiesChanged = true;
+        }
+
+        TiXmlElement* items = levelStory(levelRoot, number);
+        if (!items) {
+            const TiXmlElement* sibling = levelRoot->FirstChildElement();
+            items = new TiXmlElement(sibling ? sibling->Value() : "story");
+            items->SetAttribute("id", number);
+            levelRoot->LinkEndChild(items);
+            engine::log("story %d had no levels in %s: added", number, kLevelConfig);
+            levelsChanged = true;
+        }
+        // Levels are won in order: the leading items with stars are the levels won.
+        int won = 0;
+        int count = 0;
+        for (TiXmlElement* item = items->FirstChildElement(); item; item = item->NextSiblingElement(), ++count) {
+            const int stars = std::max(0, std::min(textInt(item), kMostStars));
+            if (stars != textInt(item)) {
+                engine::log("story %d level %d: %d stars clamped to %d", number, count + 1, textInt(item), stars);
+                setElementInt(item, stars);
+                levelsChanged = true;
+            }
+            if (won == count && stars > 0 && won < levelNum) ++won;
+        }
+
+        const int passed = textInt(passedElement);
+        const int target = std::max(0, std::min(std::max(passed, won), levelNum));
+        if (target != passed) {
+            engine::log("story %d: passed count %d set to %d, the levels won", number, passed, target);
+            setElementInt(passedElement, target);
+            storiesChanged = true;
+        }
+        if (lock && textInt(lock) != 0 && won > 0) {
+            engine::log("story %d has levels won: opened", number);
+            setElementInt(lock, 0);
+            storiesChanged = true;
+        }
+        // Every level the passed count calls won has stars, and the one after it is open.
+        const int open = std::min(target + 1, levelNum);
+        int level = 0;
+        for (TiXmlElement* item = items->FirstChildElement(); item && level < open;
+             item = item->NextSiblingElement()) {
+            if (++level <= target && textInt(item) < 1) {
+                engine::log("story %d level %d: won, stars unknown, recorded as 1", number, level);
+                setElementInt(item, 1);
+                levelsChanged = true;
+            }
+        }
+        for (++level; level <= open; ++level) {
+            appendItem(items, level <= target ? 1 : 0);
+            levelsChanged = true;
+        }
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        engine::log("Save File Error! %s", path.c_str());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+}
+
+bool XmlManager::saveProgress(Progress& progress, bool storiesChanged, bool levelsChanged) const
+{
+    if (levelsChanged && !saveDocument(progress.levels, kLevelConfig)) return false;
+    return !storiesChanged || saveDocument(progress.stories, kStoryConfig);
+}
+
+void XmlManager::loadProgress(Progress& progress)
+{
+    progress.storiesOk = loadOrRestore(kStoryConfig, progress.stories, true);
+    progress.levelsOk = loadOrRestore(kLevelConfig, progress.levels, false);
+    if (!progress.storiesOk || !progress.levelsOk) return;
+    bool storiesChanged = false;
+    bool levelsChanged = false;
+    reconcile(progress, storiesChanged, levelsChanged);
+    saveProgress(progress, storiesChanged, levelsChanged);
 }
 
 bool XmlManager::SetStoryInfo()
 {
     m_vecStory.clear();
-    copyData(kStoryConfig);
-    TiXmlDocument doc;
-    if (!loadDocument(doc, writablePathOf(kStoryConfig))) return false;
-    TiXmlElement* root = doc.RootElement();
-    if (!root) return true;
-    for (TiXmlElement* story = root->FirstChildElement(); story; story = story->NextSiblingElement()) {
+    Progress progress;
+    loadProgress(progress);
+    if (!progress.storiesOk) return false;
+    for (TiXmlElement* story = progress.stories.RootElement()->FirstChildElement(); story;
+         story = story->NextSiblingElement()) {
         structStory rec;
         copyText(rec.m_strTitleFrame, nthChildElement(story, 1));
         copyText(rec.m_strOpenFrame, nthChildElement(story, 2));
@@ -125,102 +275,71 @@ bool XmlManager::SetStoryInfo()
 bool XmlManager::SetLevelInfo()
 {
     m_vecLevelStar.clear();
-    copyData(kLevelConfig);
-    TiXmlDocument doc;
-    if (!loadDocument(doc, writablePathOf(kLevelConfig))) return false;
-    TiXmlElement* root = doc.RootElement();
-    if (!root) return false;
-    for (TiXmlElement* story = root->FirstChildElement(); story; story = story->NextSiblingElement()) {
-        if (BubbleBoard::readInt(story->Attribute("id")) != m_dCurStory) continue;
-        for (TiXmlElement* item = story->FirstChildElement(); item; item = item->NextSiblingElement()) {
-            const int value = textInt(item);
-            m_vecLevelStar.push_back(value);
-            engine::log("item:%d", value);
-        }
-        return true;
+    Progress progress;
+    loadProgress(progress);
+    if (!progress.levelsOk) return false;
+    TiXmlElement* story = levelStory(progress.levels.RootElement(), m_dCurStory);
+    if (!story) return false;
+    for (TiXmlElement* item = story->FirstChildElement(); item; item = item->NextSiblingElement()) {
+        const int value = textInt(item);
+        m_vecLevelStar.push_back(value);
+        engine::log("item:%d", value);
     }
-    return false;
+    return true;
 }
 
 bool XmlManager::SaveLevelConfigInfo(int starNum)
 {
-    if (starNum < 1 || starNum > 3) return false;
+    if (starNum < 1 || starNum > kMostStars) return false;
     m_vecLevelStar.clear();
-    // A level can be started without passing through the level selection (first run straight into a level);
-    // make sure the files and the story table this needs are there instead of losing the win.
-    copyData(kLevelConfig);
-    if (static_cast<int>(m_vecStory.size()) < m_dCurStory) SetStoryInfo();
-
-    TiXmlDocument doc;
-    const std::string path = writablePathOf(kLevelConfig);
-    if (!loadDocument(doc, path)) return false;
+    // A level can be started without passing through the level selection (first run straight into a level):
+    // the files are copied and read here all the same instead of losing the win.
+    Progress progress;
+    loadProgress(progress);
+    if (!progress.levelsOk) return false;
 
     char text[16];
     std::snprintf(text, sizeof(text), "%d", starNum);
     engine::log("starNum: %s", text);
-    bool firstWin = false;
 
-    TiXmlElement* root = doc.RootElement();
-    for (TiXmlElement* story = root ? root->FirstChildElement() : nullptr; story; story = story->NextSiblingElement()) {
-        if (BubbleBoard::readInt(story->Attribute("id")) != m_dCurStory) continue;
-        TiXmlElement* item = nthChildElement(story, m_dCurLevel);
-        if (!item) continue;
-        const int old = textInt(item);
-        if (starNum <= old) continue;
+    TiXmlElement* story = levelStory(progress.levels.RootElement(), m_dCurStory);
+    TiXmlElement* item = nthChildElement(story, m_dCurLevel);
+    bool levelsChanged = false;
+    if (item && starNum > textInt(item)) {
+        const bool firstWin = textInt(item) == 0;
         setElementText(item, text);
-        if (old != 0) continue;
-        const int levelNum = (m_dCurStory >= 1 && m_dCurStory <= static_cast<int>(m_vecStory.size()))
-                                 ? m_vecStory[m_dCurStory - 1].m_dLevelNum
-                                 : 0;
-        if (m_dCurLevel < levelNum) {
-            TiXmlElement* next = new TiXmlElement("item");
-            next->LinkEndChild(new TiXmlText("0"));
-            story->LinkEndChild(next);
-        }
-        firstWin = true;
+        levelsChanged = true;
+        const int levelNum =
+            progress.storiesOk ? textInt(nthChildElement(nthChildElement(progress.stories.RootElement(), m_dCurStory), 6)) : 0;
+        // The next level opens; the story's passed count follows from the levels won.
+        if (firstWin && m_dCurLevel < levelNum && !item->NextSiblingElement()) appendItem(story, 0);
     }
-
-    const bool saved = saveDocument(doc, path);
-    if (saved && firstWin) SaveStoryConfigInfo();
-    return saved;
-}
-
-TiXmlElement* XmlManager::loadCurrentStory(TiXmlDocument& doc)
-{
-    copyData(kStoryConfig);
-    if (!loadDocument(doc, writablePathOf(kStoryConfig))) return nullptr;
-    return nthChildElement(doc.RootElement(), m_dCurStory);
+    bool storiesChanged = false;
+    if (progress.storiesOk) reconcile(progress, storiesChanged, levelsChanged);
+    // A result no better than the one recorded leaves both files as they are.
+    return saveProgress(progress, storiesChanged, levelsChanged);
 }
 
 bool XmlManager::SaveStoryConfigInfo()
 {
-    TiXmlDocument doc;
-    TiXmlElement* story = loadCurrentStory(doc);
+    Progress progress;
+    loadProgress(progress);
+    TiXmlElement* story = progress.storiesOk ? nthChildElement(progress.stories.RootElement(), m_dCurStory) : nullptr;
     if (!story) return false;
     TiXmlElement* passed = nthChildElement(story, 5);
     TiXmlElement* levels = nthChildElement(story, 6);
-    if (passed && levels) {
-        const int passedNum = textInt(passed);
-        const int levelNum = textInt(levels);
-        // Never past the level count, whatever the file says.
-        if (passedNum < levelNum) {
-            char text[16];
-            std::snprintf(text, sizeof(text), "%d", passedNum + 1);
-            setElementText(passed, text);
-        }
-    }
-    return saveDocument(doc, writablePathOf(kStoryConfig));
+    // Never past the level count, whatever the file says.
+    if (passed && levels && textInt(passed) < textInt(levels)) setElementInt(passed, textInt(passed) + 1);
+    return saveDocument(progress.stories, kStoryConfig);
 }
 
 bool XmlManager::openTheStory()
 {
-    TiXmlDocument doc;
-    TiXmlElement* story = loadCurrentStory(doc);
-    if (!story) return false;
+    Progress progress;
+    loadProgress(progress);
+    TiXmlElement* story = progress.storiesOk ? nthChildElement(progress.stories.RootElement(), m_dCurStory) : nullptr;
     TiXmlElement* lock = nthChildElement(story, 4);
     if (!lock) return false;
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", 0);
-    setElementText(lock, text);
-    return saveDocument(doc, writablePathOf(kStoryConfig));
+    setElementInt(lock, 0);
+    return saveDocument(progress.stories, kStoryConfig);
 }

@@ -11,7 +11,10 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 using gametest::SceneFixture;
 using gametest::kFrame;
@@ -63,6 +66,20 @@ TEST_F(AppRun, LogoThenTheTitleScreenWithoutATransition)
     EXPECT_TRUE(g_bAllowedExit) << "the title's buttons work at once";
     EXPECT_EQ(GameApp::runningGameLayer(), nullptr);
     StartLayer::isFirstIn = true;
+}
+
+TEST_F(AppRun, TemporariesOfKilledSavesAreGoneAfterTheNextStart)
+{
+    for (const char* name : {"UserDefault.xml.tmpAb12Cd", "UserDefault.xml.tmpQq0Z9x", "levelConfig.xml.tmp"})
+        folders.writeWritableFile(name, "half a save");
+    folders.writeWritableFile("UserDefault.xml", "<userDefault><entry key=\"num\" value=\"12\"/></userDefault>");
+    launch("logo");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folders.writable()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"UserData.db", "UserDefault.xml"}));
+    EXPECT_EQ(g_iCoin, 12);
 }
 
 TEST_F(AppRun, WideScreenKeepsTheWholeDesignArea)

@@ -222,7 +222,7 @@ TEST(LevelLoader, FileWithoutRootOrWithoutFile)
     folders.writeWritableFile("empty.xml", "<?xml version=\"1.0\"?>\n");
     auto board = freshBoard();
     engine::LogCapture log;
-    board->InitLevelData((folders.writable() + "empty.xml").c_str());
+    EXPECT_FALSE(board->InitLevelData((folders.writable() + "empty.xml").c_str()));
     EXPECT_TRUE(log.contains("RootElement is null"));
 
     board->loadLevel(2, 7);
@@ -252,6 +252,27 @@ TEST(LevelLoader, FirstLoadDecodesThePackageFileOnceAndAddsTheCeiling)
     again->loadLevel(2, 4);
     EXPECT_EQ(again->m_dMaxCol, 2);
     EXPECT_EQ(gametest::readFile(folders.writable() + "Desert_4.xml"), xml);
+}
+
+TEST(LevelLoader, ABrokenCopyIsKeptAsideAndTheLevelDecodedAgain)
+{
+    TempFolders folders;
+    const std::string xml = levelXml(0, 2, {{0, 0, {3, 9}}, {2, 7, {5, 9}}});
+    folders.writePackageFile("LevelData/Desert/Desert_4.xml", gametest::base64Encode(xml));
+    // Cut short by a crash, zeros from a bad disk, nothing at all.
+    for (const std::string& broken : {xml.substr(0, xml.size() / 2), std::string(64, '\0'), std::string()}) {
+        SCOPED_TRACE(broken.size());
+        folders.writeWritableFile("Desert_4.xml", broken);
+        auto board = freshBoard();
+        engine::LogCapture log;
+        board->loadLevel(2, 4);
+        EXPECT_TRUE(log.contains("Desert_4.xml is broken: kept as Desert_4.xml.bad, decoded again from the package"));
+        EXPECT_EQ(gametest::readFile(folders.writable() + "Desert_4.xml.bad"), broken);
+        EXPECT_EQ(gametest::readFile(folders.writable() + "Desert_4.xml"), xml);
+        EXPECT_EQ(board->m_dMaxCol, 2);
+        EXPECT_EQ(board->m_arrBubble[2][7].flags, (std::vector<int32_t>{5, 9}));
+        EXPECT_EQ(board->m_arrBubble[0][0].flags, (std::vector<int32_t>{3, 9})) << "nothing doubled from the broken copy";
+    }
 }
 
 TEST(LevelLoader, StoryNames)

@@ -61,8 +61,9 @@ TEST_F(ProgressFixture, FirstRunCopiesAndReadsTheDefaults)
     EXPECT_FALSE(xml.m_vecStory[0].m_bLocked);
     EXPECT_TRUE(xml.m_vecStory[1].m_bLocked);
     EXPECT_EQ(xml.m_vecStory[1].m_dLevelNum, 3);
+    // Both files are read together, so the first read copies both.
     EXPECT_TRUE(xml.isFileExist("storyConfig.xml"));
-    EXPECT_FALSE(xml.isFileExist("levelConfig.xml"));
+    EXPECT_TRUE(xml.isFileExist("levelConfig.xml"));
 
     engine::LogCapture log;
     EXPECT_EQ(stars(1), std::vector<int>{0});
@@ -153,20 +154,106 @@ TEST_F(ProgressFixture, AWinStraightAfterStartUpIsStillRecorded)
     EXPECT_EQ(story(1).m_dPassedNum, 1);
 }
 
-TEST_F(ProgressFixture, BrokenCopiesAreReportedAndLeftAlone)
+TEST_F(ProgressFixture, AWinCutOffBeforeItsStoryFileIsMendedAtTheNextRead)
 {
-    folders.writeWritableFile("storyConfig.xml", "<stories><story><title>x</title>");
-    folders.writeWritableFile("levelConfig.xml", "not xml at all");
+    ASSERT_TRUE(xml.SetStoryInfo());
+    win(1, 1, 2);
+    const std::string before = storyFile();
+    win(1, 2, 3);
+    // The process died between the two saves of the second win: its star is in, the passed count is not.
+    folders.writeWritableFile("storyConfig.xml", before);
+
+    XmlManager nextRun;
     engine::LogCapture log;
-    EXPECT_FALSE(xml.SetStoryInfo());
-    EXPECT_TRUE(log.contains("Load File Error!"));
-    EXPECT_TRUE(xml.m_vecStory.empty());
-    EXPECT_FALSE(xml.SetLevelInfo());
-    win(1, 1, 3, false);
-    EXPECT_FALSE(xml.openTheStory());
-    EXPECT_FALSE(xml.SaveStoryConfigInfo());
-    EXPECT_EQ(storyFile(), "<stories><story><title>x</title>");
-    EXPECT_EQ(levelFile(), "not xml at all");
+    ASSERT_TRUE(nextRun.SetStoryInfo());
+    EXPECT_EQ(nextRun.m_vecStory[0].m_dPassedNum, 2);
+    EXPECT_TRUE(log.contains("story 1: passed count 1 set to 2, the levels won"));
+    EXPECT_NE(storyFile(), before) << "the repair is saved";
+    // So the level after it is open and counts as a first win.
+    win(1, 3, 1);
+    EXPECT_EQ(story(1).m_dPassedNum, 3);
+    EXPECT_EQ(stars(1), (std::vector<int>{2, 3, 1}));
+}
+
+TEST_F(ProgressFixture, ABrokenFileIsKeptAsideAndRestoredFromThePackageAndTheOtherFile)
+{
+    ASSERT_TRUE(xml.SetStoryInfo());
+    win(1, 1, 2);
+    win(1, 2, 3);
+    xml.m_dCurStory = 2;
+    ASSERT_TRUE(xml.openTheStory());
+    win(2, 1, 1);
+    const std::string goodStories = storyFile();
+    const std::string goodLevels = levelFile();
+    struct Case {
+        const char* name;
+        const char* stories;
+        const char* levels;
+        std::vector<int> stars1;
+        int passed1;
+        bool locked2;
+        int passed2;
+    };
+    const Case cases[] = {
+        // The stories come from the package; the stars tell what was won and that story 2 was open.
+        {"stories", "<stories><story><title>x</title>", nullptr, {2, 3, 0}, 2, false, 1},
+        // The stars of story 1 come back as "won" (1 star) from its passed count.
+        {"levels", nullptr, "not xml at all", {1, 1, 0}, 2, false, 1},
+        {"both", "", "<levels>", {0}, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folders.writeWritableFile("storyConfig.xml", c.stories ? c.stories : goodStories);
+        folders.writeWritableFile("levelConfig.xml", c.levels ? c.levels : goodLevels);
+        std::filesystem::remove(folders.writable() + "storyConfig.xml.bad");
+        std::filesystem::remove(folders.writable() + "levelConfig.xml.bad");
+        XmlManager nextRun;
+        engine::LogCapture log;
+        ASSERT_TRUE(nextRun.SetStoryInfo());
+        EXPECT_TRUE(log.contains("Load File Error!"));
+        EXPECT_EQ(stars(1), c.stars1);
+        EXPECT_EQ(story(1).m_dPassedNum, c.passed1);
+        EXPECT_EQ(story(2).m_bLocked, c.locked2);
+        EXPECT_EQ(story(2).m_dPassedNum, c.passed2);
+        if (c.stories) {
+            EXPECT_TRUE(log.contains("storyConfig.xml is broken: kept as storyConfig.xml.bad"));
+            EXPECT_EQ(readFile(folders.writable() + "storyConfig.xml.bad"), c.stories);
+        }
+        if (c.levels) {
+            EXPECT_TRUE(log.contains("levelConfig.xml is broken: kept as levelConfig.xml.bad"));
+            EXPECT_EQ(readFile(folders.writable() + "levelConfig.xml.bad"), c.levels);
+        }
+        // And play goes on from there.
+        win(1, c.passed1 + 1, 3);
+        EXPECT_EQ(story(1).m_dPassedNum, c.passed1 + 1);
+    }
+}
+
+TEST_F(ProgressFixture, CountsOutOfRangeAreClampedAndLogged)
+{
+    folders.writeWritableFile("storyConfig.xml",
+                              "<stories>"
+                              "<story><t>a</t><o>b</o><l>c</l><locked>0</locked><passed>-5</passed><levels>3</levels></story>"
+                              "<story><t>a</t><o>b</o><l>c</l><locked>0</locked><passed>9</passed><levels>3</levels></story>"
+                              "<story><t>a</t><o>b</o><l>c</l><locked>0</locked><passed>0</passed>"
+                              "<levels>2147483647</levels></story>"
+                              "</stories>");
+    folders.writeWritableFile("levelConfig.xml", "<levels><story id=\"1\"><item>7</item></story>"
+                                                 "<story id=\"2\"><item>-1</item></story></levels>");
+    engine::LogCapture log;
+    ASSERT_TRUE(xml.SetStoryInfo());
+    EXPECT_EQ(xml.m_vecStory[0].m_dPassedNum, 1) << "its level 1 has stars";
+    EXPECT_EQ(xml.m_vecStory[1].m_dPassedNum, 3);
+    // The package's copy knows only two stories: a third keeps a count a level button can show.
+    EXPECT_EQ(xml.m_vecStory[2].m_dLevelNum, 99);
+    EXPECT_TRUE(log.contains("story 1: passed count -5 set to 1, the levels won"));
+    EXPECT_TRUE(log.contains("story 1 level 1: 7 stars clamped to 3"));
+    EXPECT_TRUE(log.contains("story 2: passed count 9 set to 3, the levels won"));
+    EXPECT_TRUE(log.contains("story 3: 2147483647 levels clamped to 99"));
+    EXPECT_TRUE(log.contains("story 3 had no levels in levelConfig.xml: added"));
+    EXPECT_EQ(stars(1), (std::vector<int>{3, 0}));
+    EXPECT_EQ(stars(2), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(stars(3), std::vector<int>{0});
 }
 
 TEST_F(ProgressFixture, MissingPackageFilesGiveALoadError)

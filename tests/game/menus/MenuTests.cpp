@@ -102,7 +102,7 @@ TEST_F(Menus, LevelGridShowsOpenLevelsWithNumbersStarsAndBestsAndLocksTheRest)
 
 TEST_F(Menus, TappingAnOpenLevelZoomsIntoItAndIgnoresFurtherTaps)
 {
-    writeProgress({{false, 1, 10}}, {3, 2});
+    writeProgress({{false, 2, 10}}, {3, 2, 0});
     folders.writeWritableFile("Forest_2.xml", gametest::levelXml(0, 1, {{0, 0, {1, 9}}}));
     LevelLayer* layer = show<LevelLayer>(LevelLayer::scene());
     ASSERT_NE(layer, nullptr);
@@ -110,7 +110,7 @@ TEST_F(Menus, TappingAnOpenLevelZoomsIntoItAndIgnoresFurtherTaps)
     audio()->playMusic("music/Music_Back.mp3", true);
 
     // A locked level does nothing.
-    tap({122 + 74 * 2, 650});
+    tap({122 + 74 * 3, 650});
     EXPECT_FALSE(fading());
 
     tap({122 + 74, 650});
