@@ -330,8 +330,8 @@ void StoreLayer::menuPayCallback(engine::Ref* sender)
     }
     // Coins and prop change together and are saved at once: a crash keeps both or neither.
     const PropKind prop = static_cast<PropKind>(index);
+    engine::log("store: buying prop %d for %d coins", index, price);
     changeInventory(-price, prop, 1);
-    engine::log("store: prop %d bought for %d coins", index, price);
     refreshCoinLabel();
     GameSound::playEffect("purchase");
 

@@ -9,9 +9,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -140,6 +142,10 @@ bool storeRow(sqlite3* db, const Inventory& v, const char* errorFormat)
                   v.wsheet, v.ysheet, v.sprite, v.coin, v.gift, v.ice, v.wsheet, v.ysheet, v.sprite,
                   kCoinsInDatabase);
     if (run(db, sql, errorFormat) == SQLITE_OK) return true;
+    // SQLite's own words ("disk I/O error") hide the reason: a full disk should say so.
+    const int error = (sqlite3_errcode(db) & 0xff) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(db);
+    engine::log("inventory not saved in %s: %s; the stored copy is kept and the change written at the next save",
+                userDataPath(), error ? std::strerror(error) : sqlite3_errmsg(db));
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }

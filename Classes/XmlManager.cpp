@@ -135,12 +135,18 @@ bool XmlManager::saveDocument(const TiXmlDocument& doc, const char* name) const
 bool XmlManager::loadOrRestore(const char* name, TiXmlDocument& doc, bool needsStories)
 {
     copyData(name);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!isFileExist(name)) {
+        // No copy could be made (a full disk): play on from the package's; saves will say why they fail.
+        const std::string packaged = files->findFullPath(name);
+        if (!packaged.empty() && loadDocument(doc, packaged) && usable(doc, needsStories)) return true;
+        engine::log("Load File Error!");
+        return false;
+    }
     const std::string path = writablePathOf(name);
     if (loadDocument(doc, path) && usable(doc, needsStories)) return true;
     engine::log("Load File Error!");
-    if (!isFileExist(name)) return false;
     // Keep the broken file for whoever wants to rescue it, and go on with the package's copy.
-    engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string bad = path + ".bad";
     if (!files->renameFile(path, bad)) return false;
     engine::log("%s is broken: kept as %s.bad, restored from the package and %s", name, name,
@@ -292,15 +298,15 @@ bool XmlManager::SaveLevelConfigInfo(int starNum)
 {
     if (starNum < 1 || starNum > kMostStars) return false;
     m_vecLevelStar.clear();
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", starNum);
+    engine::log("starNum: %s", text);
+
     // A level can be started without passing through the level selection (first run straight into a level):
     // the files are copied and read here all the same instead of losing the win.
     Progress progress;
     loadProgress(progress);
     if (!progress.levelsOk) return false;
-
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", starNum);
-    engine::log("starNum: %s", text);
 
     TiXmlElement* story = levelStory(progress.levels.RootElement(), m_dCurStory);
     TiXmlElement* item = nthChildElement(story, m_dCurLevel);
