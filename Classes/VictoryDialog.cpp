@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int kTagScoreNumber = 2000;
+// Both numbers start at x 10 of the card; the score stays on its plate (which ends at x 170), the best score
+// inside the card (x 220), each with a little margin.
+constexpr float kScoreWidth = 170.0f - 8.0f - 10.0f;
+constexpr float kBestWidth = 220.0f - 8.0f - 10.0f;
 
 // Star numbers handed to the landing call-back; static, so a landing that never happens leaks nothing.
 const int kStarIndex[3] = {1, 2, 3};
@@ -147,6 +151,7 @@ void VictoryDialog::setCurScore(int score)
     if (!m_pScoreNumber) return;
     m_pScoreNumber->setKeyName("source/w");
     m_pScoreNumber->setOffsetX(0.1f);
+    m_pScoreNumber->setMaxWidth(kScoreWidth);
     m_pScoreNumber->setNumber(score);
     m_pScoreNumber->setPosition(10.0f, 15.0f);
     m_pScoreNumber->setTag(kTagScoreNumber);
@@ -160,6 +165,7 @@ void VictoryDialog::setHistoryScore(int best, bool newBest)
         if (!m_pBestNumber) return;
         m_pBestNumber->setKeyName("source/g");
         m_pBestNumber->setOffsetX(0.1f);
+        m_pBestNumber->setMaxWidth(kBestWidth);
         m_pBestNumber->setPosition(10.0f, -46.0f);
         addChild(m_pBestNumber);
     }

@@ -15,6 +15,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/TransitionScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,30 @@ TEST_F(Dialogs, VictoryScoreAndBestScore)
     for (engine::Node* child : dialog->getChildren())
         if (dynamic_cast<Number*>(child)) ++numbers;
     EXPECT_EQ(numbers, 2);
+}
+
+TEST_F(Dialogs, AScoreOfAnySizeStaysOnItsPlate)
+{
+    VictoryDialog* dialog = show(VictoryDialog::create(5, 1));
+    // The score plate ends 170 points right of the card's middle, the card 220: both numbers start at 10.
+    auto rightEdge = [](const Number* label) {
+        float right = label->getPositionX();
+        for (int i = 0; i < label->getLength(); ++i) {
+            const engine::Sprite* digit = label->getDigitSprite(i);
+            right = std::max(right, label->getPositionX() + digit->getPositionX() +
+                                        digit->getContentSize().width / 2 * digit->getScaleX());
+        }
+        return right;
+    };
+    for (int score : {0, 4321, 99999, 2147483647}) {
+        dialog->setCurScore(score);
+        EXPECT_LE(rightEdge(dialog->m_pScoreNumber), 170.0f) << score;
+    }
+    for (int best : {4321, 2147483647}) {
+        dialog->setHistoryScore(best, true);
+        ASSERT_NE(dialog->m_pBestNumber, nullptr);
+        EXPECT_LE(rightEdge(dialog->m_pBestNumber), 220.0f) << best;
+    }
 }
 
 TEST_F(Dialogs, FailureTitleDropsIn)
