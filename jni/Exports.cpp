@@ -2,7 +2,6 @@
 // SDL_main (PhoneMain.cpp).
 #include "NativeCall.h"
 #include "Pay.h"
-#include "PurchaseResults.h"
 
 extern "C" {
 
@@ -18,14 +17,15 @@ JNIEXPORT void JNICALL Java_android_pay_PayZuno_payOK(JNIEnv* env, jclass cls, j
 {
     (void)env;
     (void)cls;
-    queuePurchaseResult(true, static_cast<int>(value));
+    // Any thread of the shell: Pay hands the result to the game thread.
+    Pay::platformPayOK(static_cast<int>(value));
 }
 
 JNIEXPORT void JNICALL Java_android_pay_PayZuno_payFail(JNIEnv* env, jclass cls, jint value)
 {
     (void)env;
     (void)cls;
-    queuePurchaseResult(false, static_cast<int>(value));
+    Pay::platformPayFail(static_cast<int>(value));
 }
 
 } // extern "C"

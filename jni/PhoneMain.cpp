@@ -1,18 +1,12 @@
 // The phone's entry point. SDL's activity loads the library and calls SDL_main on a thread of its own, with the
 // arguments the activity gives (the unpacked app package and the app's data folder). The game then runs in the
 // same window loop as on the desktop.
-#include "PurchaseResults.h"
-
 #include "AppHost.h"
 #include "GameGlobals.h"
 #include "ShellOptions.h"
 #include "WindowShell.h"
 
-#include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Scheduler.h"
 
 #include <SDL.h>
 #include <SDL_main.h>
@@ -49,11 +43,6 @@ int run(int argc, char* argv[], std::string& error)
         if (!host.prepare(argc > 0 ? argv[0] : "critterpop", false, error)) {
             status = 2;
         } else {
-            // Purchase results reach the game at the start of its ticks, never in the middle of one.
-            engine::RefPtr<engine::Node> results(engine::Node::create());
-            engine::Director::getInstance()->getScheduler()->schedule(
-                [](float) { deliverPurchaseResults(); }, results.get(), "purchase-results", 0.f,
-                engine::kRepeatForever, 0.f, false);
             status = shell::runWindow(options, host, error);
         }
         host.shutdown();
