@@ -37,9 +37,9 @@ public:
     virtual void storeClosed() = 0;
 };
 
-// The store overlay: a props page selling props for coins and a coin page selling coin packs through Pay. The
-// opener tags it TAG_STORE, places it at (0, 0) and adds it as a child. The back button closes it after 0.2 s and
-// tells the parent through StoreOwner::storeClosed().
+// The store overlay: a props page selling props for coins and a coin page selling coin packs through Pay; the
+// screen under it gets no touch until it closes. The opener tags it TAG_STORE, places it at (0, 0) and adds it
+// as a child. The back button closes it after 0.2 s and tells the parent through StoreOwner::storeClosed().
 class StoreLayer : public engine::Layer, public GameTableViewDelegate, public GameTableViewDataSource {
 public:
     static constexpr int TAG_STORE = 1314;
@@ -50,8 +50,8 @@ public:
     static constexpr int TAG_NOCOIN_COVER = 13;
     static constexpr int TAG_NOCOIN_DIALOG = 14;
 
-    // A new autoreleased store. When a catalogue cannot be read the store is returned empty (no pictures, tables
-    // or buttons): the back key of the opener still removes it.
+    // A new autoreleased store. It owns every touch while it is open (TouchGuard). When a catalogue cannot be
+    // read the store is returned with nothing but its guard: the back key of the opener still removes it.
     static StoreLayer* create(LayerType layer, EnterType enter);
 
     bool init() override;

@@ -242,9 +242,10 @@ bool readInventory(Inventory& out)
     if (found == Stored::Row) {
         engine::log("%s kept its coins in the settings only: the row takes them now", userDataPath());
     } else if (found == Stored::NoRow) {
-        engine::log("T_UserData holds no row: set up with the coins of the settings copy and no props");
+        engine::log("T_UserData holds no row: set up with %d coins and no props", out.coin);
     } else if (found == Stored::Damaged) {
-        engine::log("rebuilt inventory: coins %d from %s, props %s", out.coin, coinCopy ? "the settings copy" : "the row",
+        const char* coinsFrom = coinCopy ? "the settings copy" : rowRead ? "the damaged row" : "the start";
+        engine::log("rebuilt inventory: %d coins from %s, props %s", out.coin, coinsFrom,
                     rowRead ? "from the damaged row" : "lost");
     } else if (coinCopy) {
         engine::log("%s holds no inventory: set up with the coins of the settings copy (%d) and no props",
