@@ -18,17 +18,21 @@ namespace {
 // (story, level) -> best score.
 using Table = std::map<std::pair<int, int>, int>;
 
-// The table in the file; `readable` is false when a file is there but cannot be read.
-Table loadTable(bool& readable)
+// The table in the file. A file that cannot be read is kept aside as "bestScores.xml.bad" and the bests start
+// again; `writable` is false when it could not be moved, so that nothing is written over it.
+Table loadTable(bool& writable)
 {
     Table table;
-    readable = true;
-    const std::string path = XmlManager::writablePathOf(BestScores::kFileName);
-    if (!engine::FileUtils::getInstance()->isFileExist(path)) return table;
+    writable = true;
+    const char* name = BestScores::kFileName;
+    const std::string path = XmlManager::writablePathOf(name);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) return table;
     TiXmlDocument doc;
     if (!doc.LoadFile(path.c_str()) || !doc.RootElement()) {
-        engine::log("best scores: %s cannot be read, the bests start again", BestScores::kFileName);
-        readable = false;
+        writable = files->renameFile(path, path + ".bad");
+        if (writable) engine::log("%s is broken: kept as %s.bad, the bests start again", name, name);
+        else engine::log("%s is broken and stays as it is: no best is saved over it", name);
         return table;
     }
     for (const TiXmlElement* story = doc.RootElement()->FirstChildElement("story"); story;
@@ -44,7 +48,7 @@ Table loadTable(bool& readable)
     return table;
 }
 
-// Every write of the file goes through here.
+// Every write of the file goes through here, by the checked atomic save: on any error the old file stays.
 bool saveTable(const Table& table)
 {
     TiXmlDocument doc;
@@ -76,25 +80,25 @@ bool saveTable(const Table& table)
 
 int BestScores::bestOf(int story, int level)
 {
-    bool readable = true;
-    const Table table = loadTable(readable);
+    bool writable = true;
+    const Table table = loadTable(writable);
     const auto it = table.find({story, level});
     return it == table.end() ? 0 : it->second;
 }
 
 std::map<int, int> BestScores::bestsOfStory(int story)
 {
-    bool readable = true;
+    bool writable = true;
     std::map<int, int> bests;
-    for (const auto& [key, best] : loadTable(readable))
+    for (const auto& [key, best] : loadTable(writable))
         if (key.first == story) bests[key.second] = best;
     return bests;
 }
 
 bool BestScores::recordWin(int story, int level, int score, int& best)
 {
-    bool readable = true;
-    Table table = loadTable(readable);
+    bool writable = true;
+    Table table = loadTable(writable);
     int& entry = table[{story, level}];
     if (score <= entry) {
         best = entry;
@@ -102,10 +106,7 @@ bool BestScores::recordWin(int story, int level, int score, int& best)
     }
     entry = score;
     best = score;
-    if (!readable) {
-        const std::string path = XmlManager::writablePathOf(kFileName);
-        engine::FileUtils::getInstance()->renameFile(path, path + ".bad");
-    }
-    if (!saveTable(table)) engine::log("best scores: the new best of story %d level %d is not saved", story, level);
+    if (!writable || !saveTable(table))
+        engine::log("best scores: the new best of story %d level %d is not saved in %s", story, level, kFileName);
     return true;
 }

@@ -8,8 +8,8 @@
 //
 // The file is read whenever a best is asked for and rewritten whole whenever a win beats its level's best,
 // through a temporary file renamed over it, so a crash mid-save leaves the old bests. A file that cannot be read
-// is logged and treated as empty; the next best to be saved keeps it aside as "bestScores.xml.bad" first, so
-// nothing the player had is thrown away.
+// is kept aside as "bestScores.xml.bad" with a log line, like a broken progress file, and the bests start again;
+// one that cannot be moved is never written over.
 class BestScores {
 public:
     static const char* const kFileName;

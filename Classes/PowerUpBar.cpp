@@ -11,15 +11,14 @@
 #include "engine/ActionInterval.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/Log.h"
 #include "engine/MenuItem.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
-#include "engine/UserDefault.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,6 +67,14 @@ float foldBetweenWalls(float x)
     float t = std::fmod(x - kWallMargin, 2 * span);
     if (t < 0) t += 2 * span;
     return kWallMargin + (t <= span ? t : 2 * span - t);
+}
+
+// One use of `prop`, with the coins it brings: both change in one step and are saved at once, before the power-up
+// acts. False when none is owned.
+bool spend(PropKind prop, int coins, const char* name)
+{
+    engine::log("power-up: %s used", name);
+    return changeInventory(coins, prop, -1);
 }
 
 } // namespace
@@ -157,13 +164,6 @@ void PowerUpBar::refresh()
 
 bool PowerUpBar::isLevelLive() const { return m_pOwner->m_bStart && !m_pOwner->isOver(); }
 
-void PowerUpBar::saveInventory()
-{
-    // Every spend goes through here: the database holds the props, the settings key the coins.
-    engine::UserDefault::getInstance()->setIntegerForKey("num", g_iCoin);
-    saveUserData();
-}
-
 void PowerUpBar::update(float dt)
 {
     if (isHoldingBoard() && isLevelLive()) {
@@ -180,19 +180,14 @@ void PowerUpBar::update(float dt)
 
 void PowerUpBar::useGift()
 {
-    if (!isLevelLive() || g_iProp_Gift <= 0) return;
-    --g_iProp_Gift;
-    g_iCoin = g_iCoin > INT_MAX - kGiftCoins ? INT_MAX : g_iCoin + kGiftCoins;
+    if (!isLevelLive() || g_iProp_Gift <= 0 || !spend(PROP_GIFT, kGiftCoins, "gift")) return;
     m_dGiftCoins += kGiftCoins;
-    saveInventory();
     refresh();
 }
 
 void PowerUpBar::useIce()
 {
-    if (!isLevelLive() || g_iProp_Ice <= 0 || isHoldingBoard()) return;
-    --g_iProp_Ice;
-    saveInventory();
+    if (!isLevelLive() || g_iProp_Ice <= 0 || isHoldingBoard() || !spend(PROP_ICE, 0, "ice")) return;
     m_fIceLeft = kIceSeconds;
     refresh();
     GameSound::playEffect("ice");
@@ -248,9 +243,7 @@ void PowerUpBar::useSpider()
 {
     if (!isLevelLive() || g_iProp_Sprite <= 0) return;
     const tagRowCol prey = findSpiderPrey();
-    if (prey.row < 0) return;
-    --g_iProp_Sprite;
-    saveInventory();
+    if (prey.row < 0 || !spend(PROP_SPRITE, 0, "spider")) return;
     refresh();
 
     GameLayer* layer = m_pOwner;

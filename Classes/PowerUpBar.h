@@ -73,8 +73,6 @@ private:
     // Counts on the buttons, and which can be pressed.
     void refresh();
     bool isLevelLive() const;
-    // Writes the inventory to the database and the coin count to its settings copy.
-    static void saveInventory();
 
     GameLayer* m_pOwner;
     engine::MenuItemSprite* m_pGiftItem;

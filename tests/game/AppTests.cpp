@@ -70,7 +70,8 @@ TEST_F(AppRun, LogoThenTheTitleScreenWithoutATransition)
 
 TEST_F(AppRun, TemporariesOfKilledSavesAreGoneAfterTheNextStart)
 {
-    for (const char* name : {"UserDefault.xml.tmpAb12Cd", "UserDefault.xml.tmpQq0Z9x", "levelConfig.xml.tmp"})
+    for (const char* name :
+         {"UserDefault.xml.tmpAb12Cd", "UserDefault.xml.tmpQq0Z9x", "levelConfig.xml.tmp", "bestScores.xml.tmpX1y2Z3"})
         folders.writeWritableFile(name, "half a save");
     folders.writeWritableFile("UserDefault.xml", "<userDefault><entry key=\"num\" value=\"12\"/></userDefault>");
     launch("logo");

@@ -60,18 +60,30 @@ TEST_F(BestScoreFile, OnlyABetterWinRewritesTheFileAndTheProgressFilesAreLeftAlo
     EXPECT_EQ(files, 3u);
 }
 
-TEST_F(BestScoreFile, ABrokenFileIsKeptAsideWhenTheNextBestReplacesIt)
+TEST_F(BestScoreFile, ABrokenFileIsKeptAsideAndTheBestsStartAgain)
 {
-    folders.writeWritableFile(BestScores::kFileName, "<bestScores><story id=\"1\"><level id=\"1\">9");
+    const std::string broken = "<bestScores><story id=\"1\"><level id=\"1\">9";
+    folders.writeWritableFile(BestScores::kFileName, broken);
     engine::LogCapture log;
     EXPECT_EQ(BestScores::bestOf(1, 1), 0);
-    EXPECT_TRUE(log.contains("best scores: bestScores.xml cannot be read"));
-    EXPECT_EQ(gametest::readFile(path("bestScores.xml")), "<bestScores><story id=\"1\"><level id=\"1\">9")
-        << "reading alone changes nothing";
+    EXPECT_TRUE(log.contains("bestScores.xml is broken: kept as bestScores.xml.bad, the bests start again"));
+    EXPECT_EQ(gametest::readFile(path("bestScores.xml.bad")), broken);
+    EXPECT_FALSE(std::filesystem::exists(path("bestScores.xml")));
     int best = 0;
     EXPECT_TRUE(BestScores::recordWin(1, 1, 250, best));
-    EXPECT_EQ(gametest::readFile(path("bestScores.xml.bad")), "<bestScores><story id=\"1\"><level id=\"1\">9");
     EXPECT_EQ(BestScores::bestOf(1, 1), 250);
+    EXPECT_EQ(gametest::readFile(path("bestScores.xml.bad")), broken);
+
+    // A broken file that cannot be moved aside is never written over.
+    std::filesystem::remove(path("bestScores.xml.bad"));
+    std::filesystem::create_directories(path("bestScores.xml.bad") + "/taken");
+    folders.writeWritableFile(BestScores::kFileName, broken);
+    log.clear();
+    EXPECT_TRUE(BestScores::recordWin(1, 1, 300, best));
+    EXPECT_EQ(best, 300);
+    EXPECT_TRUE(log.contains("best scores: the new best of story 1 level 1 is not saved in bestScores.xml"));
+    EXPECT_EQ(gametest::readFile(path("bestScores.xml")), broken);
+
     // Entries that make no sense are passed over, the rest is kept.
     folders.writeWritableFile(BestScores::kFileName, "<bestScores><story id=\"1\"><level id=\"x\">5</level>"
                                                      "<level id=\"2\">-7</level><level id=\"3\">60</level>"

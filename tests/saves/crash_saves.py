@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Kills the game in the middle of its saves and checks what the next start finds.
 
-    crash_saves.py GAME PACKAGE win|purchase [--random N] [--seed S]
+    crash_saves.py GAME PACKAGE win|purchase|gift [--random N] [--seed S]
 
 A recording run under strace lists every file syscall the game makes. Each one that touches the data folder
-from the moment the scenario's saves begin (the log line of the win or of the purchase) is then the point of a
-run killed there with SIGKILL (strace -e inject=SYSCALL:signal=SIGKILL:when=N), and so are N more syscalls
-picked at random over the whole run. After each kill the next start must run, read no broken file, show either
-the old or a newer state the run went through, and leave the two progress files, the database row and "num"
-agreeing. Exits 0 when every kill passed, 1 otherwise, 77 when strace is missing.
+from the moment the scenario's saves begin (the log line of the win, of the purchase or of the gift used) is then
+the point of a run killed there with SIGKILL (strace -e inject=SYSCALL:signal=SIGKILL:when=N), and so are N more
+syscalls picked at random over the whole run. After each kill the next start must run, read no broken file, show
+either the old or a newer state the run went through (the win's best score included), and leave the two progress
+files, the database row and "num" agreeing. Exits 0 when every kill passed, 1 otherwise, 77 when strace is
+missing.
 """
 
 import argparse
@@ -21,11 +22,14 @@ import sys
 import savetest
 
 SCENARIOS = {
-    # (script, seconds, extra options, log line where the saves begin, allowed progress, allowed inventory)
-    "win": (savetest.WIN, savetest.WIN_SECONDS, ["--start", "level", "--story", "1", "--level", "1"],
-            "starNum: ", [(0, [0]), (1, [2, 0])], [(300, 0)]),
+    # (script, seconds, extra options, log line where the saves begin, allowed progress, allowed inventory, what
+    # the data folder needs first)
+    "win": (savetest.WIN, savetest.WIN_SECONDS, savetest.LEVEL, "starNum: ", [(0, [0]), (1, [2, 0])],
+            [(300, 0)], None),
     "purchase": (savetest.PURCHASE, savetest.PURCHASE_SECONDS, [], "store: buying prop ",
-                 [(0, [0])], savetest.PURCHASE_STATES),
+                 [(0, [0])], savetest.PURCHASE_STATES, None),
+    "gift": (savetest.GIFT, savetest.GIFT_SECONDS, savetest.LEVEL, "power-up: gift used", [(0, [0])],
+             savetest.GIFT_STATES, savetest.give_gift),
 }
 TRACED = "%file,%desc,fsync,fdatasync"
 LINE = re.compile(r"^(\d+)\s+([a-z0-9_]+)\((.*)$")
@@ -64,13 +68,15 @@ def main():
         print("crash_saves: strace is not installed")
         return 77
 
-    script, seconds, extra, marker, allowed_progress, allowed_inventory = SCENARIOS[args.scenario]
+    script, seconds, extra, marker, allowed_progress, allowed_inventory, prepare = SCENARIOS[args.scenario]
     scratch = savetest.make_scratch()
     try:
         game = savetest.Game(args.game, args.package, scratch)
         base = game.fresh_data("base")
         with open(os.path.join(base, "Forest_1.xml"), "w") as f:
             f.write(savetest.ONE_SHOT_LEVEL)
+        if prepare:
+            prepare(base)
 
         # The leak checker cannot work under ptrace; the runs that are not traced keep it.
         traced = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
@@ -82,8 +88,10 @@ def main():
         if code != 0 or marker not in log:
             print("crash_saves: the recorded run did not save (%s):\n%s" % (code, log))
             return 1
-        # Left alone, the run reaches the newest state.
-        problems = savetest.check_next_start(game, recorded, allowed_progress[-1:], allowed_inventory[-1:])
+        # Left alone, the run reaches the newest state; a win also sets the level's first best score.
+        allowed_bests = [None, savetest.best(recorded)]
+        problems = savetest.check_next_start(game, recorded, allowed_progress[-1:], allowed_inventory[-1:],
+                                             allowed_bests[-1:])
         if problems:
             print("crash_saves: the run without a kill went wrong:\n    " + "\n    ".join(problems))
             return 1
@@ -101,7 +109,7 @@ def main():
                                           "-e", "inject=%s:signal=SIGKILL:when=%d" % (name, ordinal)],
                                   env=traced)
             problems = [] if code in (-9, 128 + 9) else ["the run was not killed there (exit %s)" % code]
-            problems += savetest.check_next_start(game, data, allowed_progress, allowed_inventory)
+            problems += savetest.check_next_start(game, data, allowed_progress, allowed_inventory, allowed_bests)
             if problems:
                 failures += 1
                 print("FAILED: killed at %s #%d: %s" % (name, ordinal, text))

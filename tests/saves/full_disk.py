@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Plays a win and a purchase with the disk full for one saved file at a time, failing at its writes, its fsync
-or its close (the faultfs library preloaded), and checks that the game said so, kept the old file, went on,
-and that the next start finds a consistent state.
+"""Plays a win, a purchase and a gift used with the disk full for one saved file at a time, failing at its
+writes, its fsync or its close (the faultfs library preloaded), and checks that the game said so, kept the old
+file, went on, and that the next start finds a consistent state.
 
     full_disk.py GAME PACKAGE FAULTFS_LIBRARY
 """
@@ -13,9 +13,10 @@ import sys
 
 import savetest
 
-WIN_OPTIONS = ["--start", "level", "--story", "1", "--level", "1"]
 OLD_PROGRESS, NEW_PROGRESS = (0, [0]), (1, [2, 0])
 OLD_INVENTORY, NEW_INVENTORY = savetest.PURCHASE_STATES[0], savetest.PURCHASE_STATES[-1]
+# A best of the first level that any win beats, so a win rewrites the file.
+OLD_BESTS = '<bestScores><story id="1"><level id="1">1</level></story></bestScores>'
 NO_SPACE = "No space left on device"
 
 
@@ -36,12 +37,19 @@ CASES = [
      OLD_INVENTORY),
     # The row is in; the next start puts "num" right.
     ("UserDefault.xml", "purchase", ("write", "fsync", "close"), ["UserDefault.xml"], OLD_PROGRESS, NEW_INVENTORY),
+    # "num" follows only a stored change: the spent gift and its coins stay as they were on disk.
+    ("UserData.db", "gift", ("write", "fsync"), ["UserData.db", "UserDefault.xml"], OLD_PROGRESS,
+     savetest.GIFT_STATES[0]),
+    ("bestScores.xml", "win", ("write", "fsync", "close"), ["bestScores.xml"], NEW_PROGRESS, OLD_INVENTORY),
 ]
 
 
 def scenario(name):
+    """(script, seconds, extra options) of a run."""
     if name == "win":
-        return savetest.WIN, savetest.WIN_SECONDS, WIN_OPTIONS
+        return savetest.WIN, savetest.WIN_SECONDS, savetest.LEVEL
+    if name == "gift":
+        return savetest.GIFT, savetest.GIFT_SECONDS, savetest.LEVEL
     return savetest.PURCHASE, savetest.PURCHASE_SECONDS, []
 
 
@@ -62,6 +70,8 @@ def main():
         base = game.fresh_data("base")
         with open(os.path.join(base, "Forest_1.xml"), "w") as f:
             f.write(savetest.ONE_SHOT_LEVEL)
+        with open(os.path.join(base, "bestScores.xml"), "w") as f:
+            f.write(OLD_BESTS)
         env = {"LD_PRELOAD": library,
                # The sanitizers' runtime need not come first when a library is preloaded before it.
                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
@@ -71,6 +81,8 @@ def main():
                 runs += 1
                 what = "%s full at %s during the %s" % (saved, step, name)
                 data = savetest.copy_data(base, scratch, "full%d" % runs)
+                if name == "gift":
+                    savetest.give_gift(data)
                 before = {k: open(os.path.join(data, k), "rb").read() for k in kept}
                 script, seconds, extra = scenario(name)
                 code, log, state = game.run(data, script, seconds, extra,
@@ -117,7 +129,7 @@ def main():
             os.makedirs(after)
             disk = os.path.join(scratch, "tmpfs")
             os.makedirs(disk)
-            args, run = game.command(disk, savetest.WIN, savetest.WIN_SECONDS, WIN_OPTIONS)
+            args, run = game.command(disk, savetest.WIN, savetest.WIN_SECONDS, savetest.LEVEL)
             # The mount lives as long as the shell: what is left on it is copied out before it goes.
             shell = ('mount -t tmpfs -o size=256k tmpfs "$DISK" && cp -a "$DATA"/. "$DISK"/ || exit 99; '
                      'dd if=/dev/zero of="$DISK"/filler bs=4k 2>/dev/null; '

@@ -23,9 +23,16 @@ ONE_SHOT_LEVEL = """<?xml version="1.0"?>
 TO_THE_LEVELS = "3.2 down 402 521\n3.3 up 402 521\n4.6 down 270 507\n4.7 up 270 507\n"
 TO_THE_LEVELS_SECONDS = 6.0
 
-# Level 1 of the first story, shot straight up: won with two stars.
+# Straight into level 1 of the first story.
+LEVEL = ["--start", "level", "--story", "1", "--level", "1"]
+# The level shot straight up: won with two stars.
 WIN = "3.5 down 256 600\n3.6 up 256 600\n"
 WIN_SECONDS = 8.0
+# The level's gift button, once the level is live: one gift spent for 100 coins.
+GIFT = "3.2 down 376 116\n3.25 up 376 116\n"
+GIFT_SECONDS = 4.0
+# What the inventory may be after the gift run, from a data folder given one gift: (coins, gift).
+GIFT_STATES = [(300, 1), (400, 0)]
 
 # Title, Start, Shop (props page), buy the first prop (60 coins), the Coins tab, buy the first pack (100 coins,
 # approved by the payment sandbox in the next frame).
@@ -114,13 +121,37 @@ def inventory(data):
     return (coin, gift), (num[0] if num else None)
 
 
+def give_gift(data):
+    """Puts one gift into the inventory of a data folder, as buying it would have."""
+    db = sqlite3.connect(os.path.join(data, "UserData.db"))
+    try:
+        db.execute("UPDATE T_UserData SET gift = 1 WHERE id = 0")
+        db.commit()
+    finally:
+        db.close()
+
+
+def best(data):
+    """The best score of the first level of the first story in bestScores.xml; None when it has none. Raises
+    ET.ParseError when the file is broken."""
+    path = os.path.join(data, "bestScores.xml")
+    if not os.path.exists(path):
+        return None
+    for story in ET.parse(path).getroot():
+        for level in story:
+            if story.get("id") == "1" and level.get("id") == "1":
+                return int(level.text)
+    return None
+
+
 def leftovers(data):
     return sorted(n for n in os.listdir(data) if ".tmp" in n or n.endswith(".bad"))
 
 
-def check_next_start(game, data, allowed_progress, allowed_inventory):
-    """The next start after whatever happened: it runs, reads no broken file, shows one of the allowed states,
-    and leaves the pair of progress files, the row and "num" agreeing. Returns a list of problems."""
+def check_next_start(game, data, allowed_progress, allowed_inventory, allowed_bests=None):
+    """The next start after whatever happened: it runs, reads no broken file, shows one of the allowed states
+    (and best scores, when given), and leaves the pair of progress files, the row and "num" agreeing. Returns a
+    list of problems."""
     problems = []
     code, log, state = game.run(data, TO_THE_LEVELS, TO_THE_LEVELS_SECONDS)
     if code != 0 or state is None:
@@ -143,6 +174,12 @@ def check_next_start(game, data, allowed_progress, allowed_inventory):
     row, num = inventory(data)
     if row != (inv["coin"], inv["gift"]) or num != row[0]:
         problems.append("row %s, num %s and the screen %s disagree" % (row, num, (inv["coin"], inv["gift"])))
+    try:
+        kept_best = best(data)
+        if allowed_bests is not None and kept_best not in allowed_bests:
+            problems.append("best score %s is neither the old nor the new" % kept_best)
+    except ET.ParseError as error:
+        problems.append("bestScores.xml is broken: %s" % error)
     temporaries = [n for n in leftovers(data) if ".tmp" in n]
     if temporaries:
         problems.append("temporaries left: %s" % temporaries)
