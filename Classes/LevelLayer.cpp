@@ -56,6 +56,8 @@ constexpr float kStarStep = 22.0f;
 constexpr float kStarY = -8.0f;
 const engine::Vec2 kBestScore(35.0f, -24.0f);
 constexpr float kBestScoreScale = 0.42f;
+// A best stays clear of the bests beside it.
+constexpr float kBestScoreWidth = (kColumnStep - 8.0f) / kBestScoreScale;
 
 engine::Vec2 gridPosition(int index)
 {
@@ -111,6 +113,7 @@ void addBestScore(engine::Node* button, int best)
     number->setKeyName("source/g");
     number->setOffsetX(0.1f);
     number->setAlignment(NUMBER_ALIGNMENT_CENTER);
+    number->setMaxWidth(kBestScoreWidth);
     number->setNumber(best);
     number->setScale(kBestScoreScale);
     number->setPosition(kBestScore);

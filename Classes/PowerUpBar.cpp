@@ -33,9 +33,11 @@ constexpr float kStepX = 58.0f;
 constexpr float kButtonScale = 0.85f;
 // The count pill at the button's lower right, relative to the button's lower-left corner.
 const engine::Vec2 kPill(50.0f, 8.0f);
-// The count is written after the pill's little cross.
+// The count is written after the pill's little cross and ends 4 points inside the pill's right end (the pill is
+// 56 points wide).
 constexpr float kCountAfterCross = -9.0f;
 constexpr float kCountScale = 0.5f;
+constexpr float kCountWidth = (28.0f - 4.0f - kCountAfterCross) / kCountScale;
 constexpr int kBlinkTag = 71;
 
 // Where shots leave from, and the shot's bounds: its centre turns back 27.5 points from either wall.
@@ -90,6 +92,7 @@ Number* PowerUpBar::addOwnedCount(engine::Node* parent, const engine::Vec2& cent
     count->setKeyName("source/g");
     count->setOffsetX(0.1f);
     count->setScale(kCountScale);
+    count->setMaxWidth(kCountWidth);
     count->setPosition(centre.x + kCountAfterCross, centre.y);
     parent->addChild(count, 2, tag);
     return count;

@@ -1,8 +1,9 @@
 // The store and the unlock box over the story and level selections: while one is open, no tap or swipe
-// anywhere reaches the screen under it, and a coin count of any size stays on its plate.
+// anywhere reaches the screen under it, and a count of any size stays in its place.
 #include "LevelLayer.h"
 #include "MenusSupport.h"
 #include "Number.h"
+#include "PowerUpBar.h"
 #include "RoomLayer.h"
 #include "StoreLayer.h"
 #include "XmlManager.h"
@@ -227,3 +228,38 @@ TEST_F(Overlays, CoinCountsOfEverySizeStayOnTheirPlates)
 }
 
 } // namespace
+
+TEST_F(Overlays, OwnedCountsAndBestsOfEverySizeStayInTheirPlaces)
+{
+    widgettest::addDigits("source/g", std::vector<int>(10, 28));
+    widgettest::addFrame("Owned.png", 56, 26);
+    // The pill of an owned count, as the store's cards and the power-up row show it.
+    engine::RefPtr<engine::Node> card(engine::Node::create());
+    Number* owned = PowerUpBar::addOwnedCount(card.get(), engine::Vec2(100, 50), 5);
+    ASSERT_NE(owned, nullptr);
+    for (const int count : {0, 42, 100, INT_MAX}) {
+        owned->setNumber(count);
+        auto span = inkSpan(owned);
+        EXPECT_GE(span.first, 100.0f - 28.0f) << count;
+        EXPECT_LE(span.second, 100.0f + 28.0f) << count;
+    }
+
+    // Bests under the level buttons, 74 points apart: each stays within 33 points of its middle, clear of the
+    // bests beside it.
+    folders.writeWritableFile("bestScores.xml", "<bestScores><story id=\"1\"><level id=\"1\">7</level>"
+                                                "<level id=\"2\">999999</level><level id=\"3\">2147483647</level>"
+                                                "</story></bestScores>");
+    LevelLayer* levels = show<LevelLayer>(LevelLayer::scene());
+    ASSERT_NE(levels, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const engine::Node* button = levels->m_pLevelItems[static_cast<std::size_t>(i)].get();
+        const Number* best = nullptr;
+        for (const engine::Node* child : button->getChildren())
+            if (auto* number = dynamic_cast<const Number*>(child); number && number->getPositionY() < 0) best = number;
+        ASSERT_NE(best, nullptr) << i;
+        const float centre = button->convertToWorldSpace(best->getPosition()).x;
+        auto span = inkSpan(best);
+        EXPECT_GE(span.first, centre - 33.0f) << best->getString();
+        EXPECT_LE(span.second, centre + 33.0f) << best->getString();
+    }
+}
