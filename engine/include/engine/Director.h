@@ -13,6 +13,7 @@
 namespace engine {
 
 class ActionManager;
+class InputObserver;
 class KeypadDelegate;
 class NullRenderer;
 class Renderer;
@@ -138,6 +139,11 @@ public:
     bool isKeypadDelegate(const KeypadDelegate* delegate) const;
     /// Delivers a key to the delegates right now (the queue calls this at step 1).
     void dispatchKey(KeyCode key);
+    /// Shows `observer` (not owned) every queued touch and key from the next dispatch on, in order of
+    /// registration; it must remove itself before it is destroyed. Not from inside an observer's call.
+    void addInputObserver(InputObserver* observer);
+    /// Stops showing input to `observer`; unknown observers are ignored. Not from inside an observer's call.
+    void removeInputObserver(InputObserver* observer);
 
 private:
     Director();
@@ -183,6 +189,7 @@ private:
     bool m_nextIsPush = false;
 
     std::vector<InputEvent> m_inputQueue;
+    std::vector<InputObserver*> m_inputObservers;
     struct KeypadEntry {
         KeypadDelegate* delegate;
         bool removed;

@@ -2,6 +2,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/InputObserver.h"
 #include "engine/KeyCode.h"
 #include "engine/Log.h"
 #include "engine/NullRenderer.h"
@@ -435,8 +436,14 @@ void Director::dispatchInput()
     for (const InputEvent& event : events) {
         if (event.isKey) {
             flush();
+            for (InputObserver* observer : m_inputObservers) {
+                observer->onKeyEvent(event.key);
+            }
             dispatchKey(event.key);
             continue;
+        }
+        for (InputObserver* observer : m_inputObservers) {
+            observer->onTouchEvent(event.phase, event.id, event.location);
         }
         const bool sameId = std::any_of(batch.begin(), batch.end(),
                                         [&](const TouchDispatcher::TouchPoint& p) { return p.id == event.id; });
@@ -447,6 +454,19 @@ void Director::dispatchInput()
         batch.push_back({event.id, event.location});
     }
     flush();
+}
+
+void Director::addInputObserver(InputObserver* observer)
+{
+    if (observer && std::find(m_inputObservers.begin(), m_inputObservers.end(), observer) == m_inputObservers.end()) {
+        m_inputObservers.push_back(observer);
+    }
+}
+
+void Director::removeInputObserver(InputObserver* observer)
+{
+    m_inputObservers.erase(std::remove(m_inputObservers.begin(), m_inputObservers.end(), observer),
+                           m_inputObservers.end());
 }
 
 void Director::addKeypadDelegate(KeypadDelegate* delegate)

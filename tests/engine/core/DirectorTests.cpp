@@ -3,6 +3,7 @@
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/InputObserver.h"
 #include "engine/Json.h"
 #include "engine/NullRenderer.h"
 #include "engine/Texture2D.h"
@@ -236,6 +237,56 @@ TEST_F(DirectorTest, FrameOrderIsInputThenTickThenDrawThenSceneChange)
     director()->mainLoop(kDt);
     EXPECT_EQ(journal, (Journal{"touch", "update", "draw", "next.enter", "next.finish"}));
     EXPECT_EQ(director()->getTotalFrames(), 1u);
+}
+
+TEST_F(DirectorTest, InputObserversSeeEveryQueuedEventJustBeforeItsDispatch)
+{
+    class Watcher : public InputObserver {
+    public:
+        Journal* journal = nullptr;
+        void onTouchEvent(TouchPhase phase, int id, const Vec2& at) override
+        {
+            journal->push_back("see " + std::to_string(int(phase)) + "/" + std::to_string(id) + "@" +
+                               std::to_string(int(at.x)));
+        }
+        void onKeyEvent(KeyCode key) override { journal->push_back("see key " + std::to_string(int(key))); }
+    };
+    class Tapped : public Layer {
+    public:
+        Journal* journal = nullptr;
+        bool onTouchBegan(Touch*) override
+        {
+            journal->push_back("began");
+            return true;
+        }
+        void onTouchEnded(Touch*) override { journal->push_back("ended"); }
+        void onKeyBack() override { journal->push_back("back"); }
+    };
+    auto* layer = new Tapped();
+    layer->init();
+    layer->autorelease();
+    layer->journal = &journal;
+    layer->setTouchEnabled(true);
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    director()->runWithScene(scene);
+    layer->setKeypadEnabled(true);
+    Watcher watcher;
+    watcher.journal = &journal;
+    director()->addInputObserver(&watcher);
+    director()->addInputObserver(&watcher);
+    // Queued before a frame, seen during it, in queue order.
+    director()->pushTouchEvent(TouchPhase::Began, 3, Vec2(10.f, 10.f));
+    director()->pushKeyEvent(KeyCode::Back);
+    director()->pushTouchEvent(TouchPhase::Ended, 3, Vec2(20.f, 10.f));
+    EXPECT_TRUE(journal.empty());
+    director()->mainLoop(kDt);
+    EXPECT_EQ(journal, (Journal{"see 0/3@10", "began", "see key 0", "back", "see 2/3@20", "ended"}));
+    journal.clear();
+    director()->removeInputObserver(&watcher);
+    director()->pushTouchEvent(TouchPhase::Began, 3, Vec2(10.f, 10.f));
+    director()->mainLoop(kDt);
+    EXPECT_EQ(journal, (Journal{"began"}));
 }
 
 TEST_F(DirectorTest, PushAndPopKeepTheSceneUnderneathAlive)
