@@ -7,7 +7,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,6 +26,44 @@ const int kLandingOffsets[2][6][2] = {
     {{0, -1}, {1, 1}, {1, 0}, {0, 1}, {-1, 1}, {-1, 0}},
 };
 const int kAroundOffsetsOdd[6][2] = {{0, -1}, {1, 1}, {1, 0}, {0, 1}, {-1, 0}, {-1, 1}};
+
+typedef bool CellMarks[MAX_ROW][MAX_COL];
+
+// Spreads the marks from every marked cell of rows 0 to `topRow` to the neighbours that `joins` accepts, and on
+// from those, until the whole connected group is marked. A work list visits each cell once, so a full board
+// costs one pass however the group winds.
+template <class Joins>
+void floodMarks(CellMarks& marked, int topRow, Joins joins)
+{
+    const int top = std::min(topRow, MAX_ROW - 1);
+    int pending[MAX_ROW * MAX_COL];
+    int count = 0;
+    for (int r = 0; r <= top; ++r)
+        for (int k = 0; k < MAX_COL; ++k)
+            if (marked[r][k]) pending[count++] = r * MAX_COL + k;
+    while (count > 0) {
+        const int cell = pending[--count];
+        const int r = cell / MAX_COL;
+        const int k = cell % MAX_COL;
+        for (int slot = 0; slot < 6; ++slot) {
+            int nr, nc;
+            if (!BubbleBoard::getNeighbour(r, k, slot, BubbleBoard::NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc] ||
+                !joins(nr, nc))
+                continue;
+            marked[nr][nc] = true;
+            // Cells above the top row are marked but spread no further.
+            if (nr <= top) pending[count++] = nr * MAX_COL + nc;
+        }
+    }
+}
+
+tagBubble copyOfCell(const tagBubble& cell, int row, int col)
+{
+    tagBubble copy = cell;
+    copy.row = row;
+    copy.col = col;
+    return copy;
+}
 
 } // namespace
 
@@ -65,6 +105,71 @@ void BubbleBoard::getAroundBubble(int row, int col)
         m_arrAroundBubble[i].col = c;
         m_arrAroundBubble[i].flags = m_arrBubble[r][c].flags;
     }
+}
+
+std::vector<tagBubble> BubbleBoard::sameGroup(int colour, int row, int col) const
+{
+    CellMarks marked = {};
+    if (isInGrid(row, col)) marked[row][col] = true;
+    floodMarks(marked, m_dMaxCol, [this, colour](int r, int c) {
+        const tagBubble& n = m_arrBubble[r][c];
+        return n.isOccupied() && n.flags[0] == colour;
+    });
+    std::vector<tagBubble> group;
+    for (int r = 0; r < MAX_ROW; ++r)
+        for (int k = 0; k < MAX_COL; ++k)
+            if (marked[r][k] && m_arrBubble[r][k].frozen == 0) group.push_back(copyOfCell(m_arrBubble[r][k], r, k));
+    if (group.size() < 3) group.clear();
+    return group;
+}
+
+std::vector<tagBubble> BubbleBoard::hangingCells() const
+{
+    std::vector<tagBubble> hanging;
+    if (m_dMaxCol < 0 || m_dMaxCol >= MAX_ROW) return hanging;
+    CellMarks marked = {};
+    for (int k = 0; k < MAX_COL; ++k) marked[m_dMaxCol][k] = m_arrBubble[m_dMaxCol][k].isOccupied();
+    // Whatever a cell holds, it holds up its neighbours.
+    floodMarks(marked, m_dMaxCol, [this](int r, int c) { return m_arrBubble[r][c].isOccupied(); });
+    for (int r = 0; r <= m_dMaxCol; ++r)
+        for (int k = 0; k < MAX_COL; ++k)
+            if (m_arrBubble[r][k].isOccupied() && !marked[r][k]) hanging.push_back(copyOfCell(m_arrBubble[r][k], r, k));
+    return hanging;
+}
+
+void BubbleBoard::NearestCell::offer(int r, int c, const engine::Vec2& centre)
+{
+    const int d = static_cast<int>(std::hypot(from.x - centre.x, from.y - centre.y));
+    if (d >= best) return;
+    best = d;
+    row = r;
+    col = c;
+}
+
+bool BubbleBoard::nearestVacantNeighbour(int row, int col, const engine::Vec2& from, int& outRow, int& outCol) const
+{
+    NearestCell landing(from, 1000);
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) && r <= m_dMaxCol && !m_arrBubble[r][c].isOccupied())
+            landing.offer(r, c, calcCircleCenter(r, c));
+    }
+    if (landing.row < 0) return false;
+    outRow = landing.row;
+    outCol = landing.col;
+    return true;
+}
+
+bool BubbleBoard::nearestFreeTopCell(const engine::Vec2& from, int& outRow, int& outCol) const
+{
+    if (!isInGrid(m_dMaxCol, 0)) return false;
+    NearestCell landing(from, 1000);
+    for (int c = 0; c < MAX_COL; ++c)
+        if (!m_arrBubble[m_dMaxCol][c].isOccupied()) landing.offer(m_dMaxCol, c, calcCircleCenter(m_dMaxCol, c));
+    if (landing.row < 0) return false;
+    outRow = landing.row;
+    outCol = landing.col;
+    return true;
 }
 
 bool BubbleBoard::isFileExist(const char* name)

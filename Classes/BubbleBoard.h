@@ -31,6 +31,35 @@ public:
     // Fills `m_arrAroundBubble` with copies of the occupied neighbours of (row, col).
     void getAroundBubble(int row, int col);
 
+    // The group a bubble of `colour` in (row, col) would burst: the cells of that colour linked to it through
+    // cells of that colour, without the frozen ones (they link but stay). Copies with row and column, in row
+    // order; fewer than three cells burst nothing, and then the list is empty. The board is left as it is.
+    std::vector<tagBubble> sameGroup(int colour, int row, int col) const;
+
+    // The occupied cells of rows 0 to the top row that nothing links to the top row any more: they fall.
+    // Copies with row and column, in row order.
+    std::vector<tagBubble> hangingCells() const;
+
+    // The nearest of the cells offered to it, by distance from `from` truncated to whole points; a tie goes to
+    // the cell offered first. (-1, -1) until a cell nearer than `farthest` is offered.
+    struct NearestCell {
+        NearestCell(const engine::Vec2& from, int farthest) : from(from), best(farthest) {}
+        void offer(int r, int c, const engine::Vec2& centre);
+        engine::Vec2 from;
+        int best;
+        int row = -1;
+        int col = -1;
+    };
+
+    // Where a shot at `from` that touched the bubble in (row, col) lands: its nearest vacant neighbour (ties to
+    // the earlier landing slot) no higher than the top row, for nothing may come to rest above it where no match
+    // or drop would ever take it away. False when it has none.
+    bool nearestVacantNeighbour(int row, int col, const engine::Vec2& from, int& outRow, int& outCol) const;
+
+    // Where a shot at `from` that rose to the ceiling through its gap at a wall lands: the nearest free cell of
+    // the top row. False when the top row is full.
+    bool nearestFreeTopCell(const engine::Vec2& from, int& outRow, int& outCol) const;
+
     // True when `name` can be opened for reading in the writable folder.
     static bool isFileExist(const char* name);
 

@@ -93,3 +93,11 @@ struct tagRowCol {
     int32_t row = -1;
     int32_t col = -1;
 };
+
+// How a release point aims a shot: the angle from the rightward horizontal (radians, 0 to pi) and the launch
+// velocity in points per second.
+struct tagAim {
+    float angle = 0.0f;
+    float velX = 0.0f;
+    float velY = 0.0f;
+};

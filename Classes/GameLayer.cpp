@@ -133,54 +133,6 @@ void popIn(engine::Node* node, const engine::Vec2& position, std::function<void(
                                              engine::CallFunc::create(std::move(done))));
 }
 
-// The nearest of the cells offered, by distance from `from` truncated to whole points; a tie goes to the cell
-// offered first.
-struct NearestCell {
-    NearestCell(const engine::Vec2& from, int farthest) : from(from), best(farthest) {}
-    void offer(int r, int c, const engine::Vec2& centre)
-    {
-        const int d = static_cast<int>(std::hypot(from.x - centre.x, from.y - centre.y));
-        if (d >= best) return;
-        best = d;
-        row = r;
-        col = c;
-    }
-    engine::Vec2 from;
-    int best;
-    int row = -1;
-    int col = -1;
-};
-
-typedef bool CellMarks[MAX_ROW][MAX_COL];
-
-// Spreads the marks from every marked cell of rows 0 to `topRow` to the neighbours that `joins` accepts, and on
-// from those, until the whole connected group is marked. A work list visits each cell once, so a full board
-// costs one pass however the group winds.
-template <class Joins>
-void floodMarks(CellMarks& marked, int topRow, Joins joins)
-{
-    const int top = std::min(topRow, MAX_ROW - 1);
-    int pending[MAX_ROW * MAX_COL];
-    int count = 0;
-    for (int r = 0; r <= top; ++r)
-        for (int k = 0; k < MAX_COL; ++k)
-            if (marked[r][k]) pending[count++] = r * MAX_COL + k;
-    while (count > 0) {
-        const int cell = pending[--count];
-        const int r = cell / MAX_COL;
-        const int k = cell % MAX_COL;
-        for (int slot = 0; slot < 6; ++slot) {
-            int nr, nc;
-            if (!BubbleBoard::getNeighbour(r, k, slot, BubbleBoard::NEIGHBOUR_AROUND, nr, nc) || marked[nr][nc] ||
-                !joins(nr, nc))
-                continue;
-            marked[nr][nc] = true;
-            // Cells above the top row are marked but spread no further.
-            if (nr <= top) pending[count++] = nr * MAX_COL + nc;
-        }
-    }
-}
-
 // The special-bubble records of a state dump: row and column of each, then what `fields` adds.
 template <class Record, class Fields>
 engine::Json recordsToJson(const std::vector<Record>& records, Fields fields)
@@ -194,14 +146,6 @@ engine::Json recordsToJson(const std::vector<Record>& records, Fields fields)
         list.push_back(e);
     }
     return list;
-}
-
-tagBubble copyOfCell(const tagBubble& cell, int row, int col)
-{
-    tagBubble copy = cell;
-    copy.row = row;
-    copy.col = col;
-    return copy;
 }
 
 } // namespace
@@ -226,7 +170,7 @@ GameLayer::GameLayer()
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f),
       m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_bIntroOver(false), m_pPauseMenu(nullptr),
-      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr)
+      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr), m_dLandings(0), m_dLastLandRow(-1), m_dLastLandCol(-1)
 {
     for (auto& row : m_arrSprite)
         for (BubbleSprite*& sprite : row) sprite = nullptr;
@@ -758,9 +702,8 @@ void GameLayer::emiteShootSprite()
 {
     if (!m_bCanShoot || !m_bTouchEnded) return;
     calcRadians(m_ptRelease);
-    const double angle = m_fAngle;
     // A refused release stays pending and is tried again every frame until a new release replaces it.
-    if (angle < kMinAngle || angle > kMaxAngle) return;
+    if (!firesAt(m_fAngle)) return;
     if (!m_pCurSprite) return;
 
     if (m_pShootSprite) {
@@ -780,20 +723,32 @@ void GameLayer::emiteShootSprite()
 
 void GameLayer::calcRadians(const engine::Vec2& target)
 {
+    const tagAim aim = aimAt(target);
+    m_fAngle = aim.angle;
+    m_fVelX = aim.velX;
+    m_fVelY = aim.velY;
+}
+
+tagAim GameLayer::aimAt(const engine::Vec2& target)
+{
+    tagAim aim;
     const float dx = target.x - kShooter.x;
     const float d = std::trunc(static_cast<float>(std::hypot(dx, target.y - kShooter.y)));
-    if (d <= 0.0f) {
-        // No direction at all: an angle of 0 is outside the limits, so nothing fires.
-        m_fAngle = 0.0f;
-        m_fVelX = m_fVelY = 0.0f;
-        return;
-    }
+    // No direction at all: an angle of 0 is outside the limits, so nothing fires.
+    if (d <= 0.0f) return aim;
     // Truncating the distance can push the cosine past 1 for an almost level release; such a release lies far
     // outside the limits either way.
     const double cosine = std::clamp(static_cast<double>(dx) / d, -1.0, 1.0);
-    m_fAngle = static_cast<float>(std::acos(cosine));
-    m_fVelX = std::cos(m_fAngle) * kShotSpeed;
-    m_fVelY = std::sin(m_fAngle) * kShotSpeed;
+    aim.angle = static_cast<float>(std::acos(cosine));
+    aim.velX = std::cos(aim.angle) * kShotSpeed;
+    aim.velY = std::sin(aim.angle) * kShotSpeed;
+    return aim;
+}
+
+bool GameLayer::firesAt(float angle)
+{
+    const double wide = angle;
+    return wide >= kMinAngle && wide <= kMaxAngle;
 }
 
 void GameLayer::creatNextBubbleSprite()
@@ -866,6 +821,15 @@ void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
 
 void GameLayer::getActtractedPosition()
 {
+    const tagRowCol cell = attractedCell();
+    if (cell.row < 0) return;
+    m_ptAttract = calcCircleCenter(cell.row, cell.col);
+    m_dAttractRow = cell.row;
+    m_dAttractCol = cell.col;
+}
+
+tagRowCol GameLayer::attractedCell() const
+{
     // A slot keeps the free cell an earlier swirl wrote into it when this swirl has none there.
     tagRowCol slots[6];
     NearestCell target(kShooter, 10000);
@@ -881,10 +845,7 @@ void GameLayer::getActtractedPosition()
         for (const tagRowCol& slot : slots)
             if (slot.row >= 0) target.offer(slot.row, slot.col, calcCircleCenter(slot.row, slot.col));
     }
-    if (target.row < 0) return;
-    m_ptAttract = calcCircleCenter(target.row, target.col);
-    m_dAttractRow = target.row;
-    m_dAttractCol = target.col;
+    return tagRowCol{target.row, target.col};
 }
 
 float GameLayer::ceilingY() const { return calcCircleCenter(m_dMaxCol + 1, 0).y; }
@@ -987,7 +948,7 @@ void GameLayer::collisionDetection(float)
     // Landing destroys the shot's body, which ends its contacts and edits the list: only land once the walk
     // is over.
     const engine::Vec2 p = m_pShootSprite->getPosition();
-    NearestCell landing(p, 1000);
+    int landRow = -1, landCol = -1;
     for (const BubbleContact& contact : contacts) {
         b2Body* a = contact.fixtureA->GetBody();
         b2Body* b = contact.fixtureB->GetBody();
@@ -1005,28 +966,19 @@ void GameLayer::collisionDetection(float)
                     col = c;
                 }
         if (row < 0) continue;
-        for (int slot = 0; slot < 6; ++slot) {
-            int r, c;
-            // Nothing may come to rest above the top row: no match or drop would ever take it away again.
-            if (getNeighbour(row, col, slot, NEIGHBOUR_LANDING, r, c) && r <= m_dMaxCol &&
-                !m_arrBubble[r][c].isOccupied())
-                landing.offer(r, c, calcCircleCenter(r, c));
-        }
         // A shot wedged between the wall and the board can touch a bubble with no free cell beside it (one in
         // the top row at the wall) together with the one below it; it lands beside the first touched bubble
         // that has room, rather than bouncing back down unlanded.
-        if (landing.row >= 0) break;
+        if (nearestVacantNeighbour(row, col, p, landRow, landCol)) break;
     }
     // The ceiling leaves a gap at one wall, a little wider than a bubble, and a shot can rise through it
     // untouched. Having come up to the ceiling it takes the nearest free cell of the top row.
-    if (landing.row < 0 && m_pShootBody && m_dMaxCol >= 0) {
+    if (landRow < 0 && m_pShootBody && m_dMaxCol >= 0) {
         const float ceiling = ceilingY();
-        if (p.y < ceiling && m_pShootBody->GetPosition().y * PTM_RATIO >= ceiling) {
-            for (int c = 0; c < MAX_COL; ++c)
-                if (!m_arrBubble[m_dMaxCol][c].isOccupied()) landing.offer(m_dMaxCol, c, calcCircleCenter(m_dMaxCol, c));
-        }
+        if (p.y < ceiling && m_pShootBody->GetPosition().y * PTM_RATIO >= ceiling)
+            nearestFreeTopCell(p, landRow, landCol);
     }
-    if (landing.row >= 0) collision(landing.row, landing.col);
+    if (landRow >= 0) collision(landRow, landCol);
     contacts.clear();
 }
 
@@ -1035,6 +987,9 @@ void GameLayer::collision(int row, int col)
     if (!isInGrid(row, col) || m_arrBubble[row][col].isOccupied() || !m_pShootSprite) return;
 
     getAroundBubble(row, col);
+    ++m_dLandings;
+    m_dLastLandRow = row;
+    m_dLastLandCol = col;
     const int colour = m_pShootSprite->getSpriteFlag();
     tagBubble& cell = m_arrBubble[row][col];
     cell.flags = {colour, BUBBLE_SHELL};
@@ -1429,40 +1384,13 @@ bool GameLayer::judgeExistNoFullSwirlInCurScreen()
 
 void GameLayer::setSameBubble(int colour, int row, int col)
 {
-    CellMarks marked = {};
-    if (isInGrid(row, col)) marked[row][col] = true;
-    floodMarks(marked, m_dMaxCol, [this, colour](int r, int c) {
-        const tagBubble& n = m_arrBubble[r][c];
-        return n.isOccupied() && n.flags[0] == colour;
-    });
-
-    m_vecSameBubble.clear();
-    for (int r = 0; r < MAX_ROW; ++r)
-        for (int k = 0; k < MAX_COL; ++k)
-            if (marked[r][k]) m_vecSameBubble.push_back(copyOfCell(m_arrBubble[r][k], r, k));
-    m_vecSameBubble.erase(std::remove_if(m_vecSameBubble.begin(), m_vecSameBubble.end(),
-                                         [](const tagBubble& b) { return b.frozen != 0; }),
-                          m_vecSameBubble.end());
-    if (m_vecSameBubble.size() < 3) {
-        m_vecSameBubble.clear();
-        return;
-    }
+    m_vecSameBubble = sameGroup(colour, row, col);
     for (const tagBubble& b : m_vecSameBubble) m_arrBubble[b.row][b.col].flags.clear();
 }
 
 void GameLayer::getVacantBubble()
 {
-    m_vecVacantBubble.clear();
-    if (m_dMaxCol < 0 || m_dMaxCol >= MAX_ROW) return;
-    CellMarks marked = {};
-    for (int k = 0; k < MAX_COL; ++k) marked[m_dMaxCol][k] = m_arrBubble[m_dMaxCol][k].isOccupied();
-    // Whatever a cell holds, it holds up its neighbours.
-    floodMarks(marked, m_dMaxCol, [this](int r, int c) { return m_arrBubble[r][c].isOccupied(); });
-    for (int r = 0; r <= m_dMaxCol; ++r)
-        for (int k = 0; k < MAX_COL; ++k)
-            if (m_arrBubble[r][k].isOccupied() && !marked[r][k])
-                m_vecVacantBubble.push_back(copyOfCell(m_arrBubble[r][k], r, k));
-
+    m_vecVacantBubble = hangingCells();
     auto dropRecords = [this](auto& records) {
         for (const tagBubble& b : m_vecVacantBubble) {
             auto it = std::find_if(records.begin(), records.end(),

@@ -66,10 +66,17 @@ public:
 
     // Shooting: a release within 30 to 150 degrees fires the loaded bubble toward it.
     void calcRadians(const engine::Vec2& target);
+    // The direction (radians) and launch velocity (points per second) a release at `target` gives a shot, the
+    // way `calcRadians` computes them; and whether a release at that angle fires.
+    static tagAim aimAt(const engine::Vec2& target);
+    static bool firesAt(float angle);
     // The shooter queue; also fills the shooter once while the layer is built.
     void creatNextBubbleSprite();
     void createShootBubbleSprite(BubbleSprite* sprite);
     void getActtractedPosition();
+    // Where a shot fired now would be pulled: the free cell beside an open swirl nearest the shooter, or
+    // (-1, -1) when there is none.
+    tagRowCol attractedCell() const;
 
     // Landing and the rules that react to a new bubble, in the order they run.
     void collision(int row, int col);
@@ -194,6 +201,11 @@ public:
     tagPoisonHit* m_pPoisonList;
     // The row of power-ups (a child); its ice holds the board still.
     PowerUpBar* m_pPowerUpBar;
+
+    // Shots that joined the board so far, and the cell the last one landed in ((-1, -1) before the first).
+    int m_dLandings;
+    int m_dLastLandRow;
+    int m_dLastLandCol;
 
 protected:
     GameLayer();
