@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -135,6 +136,26 @@ std::vector<tagBubble> BubbleBoard::hangingCells() const
         for (int k = 0; k < MAX_COL; ++k)
             if (m_arrBubble[r][k].isOccupied() && !marked[r][k]) hanging.push_back(copyOfCell(m_arrBubble[r][k], r, k));
     return hanging;
+}
+
+bool BubbleBoard::lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const
+{
+    for (int row = 0; row < rowLimit && row < MAX_ROW; ++row) {
+        for (int col = 0; col < MAX_COL; ++col) {
+            if (!m_arrBubble[row][col].isOccupied()) continue;
+            outRow = row;
+            outCol = col;
+            return true;
+        }
+    }
+    return false;
+}
+
+float BubbleBoard::dangerMargin() const
+{
+    int row = 0, col = 0;
+    if (!lowestOccupiedCell(m_dMaxCol, row, col)) return std::numeric_limits<float>::infinity();
+    return calcCircleCenter(row, col).y - BUBBLE_RADIUS - DANGER_LINE;
 }
 
 void BubbleBoard::NearestCell::offer(int r, int c, const engine::Vec2& centre)

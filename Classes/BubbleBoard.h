@@ -40,6 +40,14 @@ public:
     // Copies with row and column, in row order.
     std::vector<tagBubble> hangingCells() const;
 
+    // The first occupied cell of the lowest occupied row below `rowLimit`; false when there is none.
+    bool lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const;
+
+    // How far the lower edge of the lowest bubble below the top row is above the danger line, in points (the
+    // level is lost below 0); infinity when no bubble hangs below the top row. The top row itself only hangs
+    // from the ceiling and is not looked at.
+    float dangerMargin() const;
+
     // The nearest of the cells offered to it, by distance from `from` truncated to whole points; a tie goes to
     // the cell offered first. (-1, -1) until a cell nearer than `farthest` is offered.
     struct NearestCell {

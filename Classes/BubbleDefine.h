@@ -12,6 +12,10 @@ constexpr int MAX_LEVEL_ROW = MAX_ROW - 2;
 // Scene points per physics metre.
 constexpr float PTM_RATIO = 32.0f;
 
+// A bubble's radius in points, and the line its lower edge must stay at or above (the level is lost below it).
+constexpr float BUBBLE_RADIUS = 27.5f;
+constexpr float DANGER_LINE = 250.0f;
+
 // Flag values of a cell.
 enum BubbleFlag {
     BUBBLE_BIRD = 0,

@@ -77,9 +77,6 @@ constexpr float kFriction = 0.2f;
 constexpr float kStartAttractForce = 4000.0f;
 // Falling animals score and leave once their centre is below this height.
 constexpr float kCatchLine = 30.0f;
-// The lower edge of the lowest bubble must stay at or above this line.
-constexpr float kDangerLine = 250.0f;
-constexpr float kBubbleRadiusPoints = 27.5f;
 constexpr int kCeilingBodies = MAX_COL;
 const char* const kBoardTimer = "updateAllSpritePosition";
 const char* const kCountUpTimer = "updateDlgScoreNum";
@@ -425,19 +422,6 @@ void GameLayer::update(float dt)
     if (m_pContactListener->takeWallBounce()) GameSound::playEffect("bounce");
 }
 
-bool GameLayer::lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const
-{
-    for (int row = 0; row < rowLimit && row < MAX_ROW; ++row) {
-        for (int col = 0; col < MAX_COL; ++col) {
-            if (!m_arrBubble[row][col].isOccupied()) continue;
-            outRow = row;
-            outCol = col;
-            return true;
-        }
-    }
-    return false;
-}
-
 void GameLayer::detectSpriteMoveSpeed(float)
 {
     if (!m_bStart) return;
@@ -526,7 +510,7 @@ void GameLayer::initPhysics()
     b2Body* walls = m_pWorld->CreateBody(&wallsDef);
     // The walls go on above the screen as high as the grid reaches: the top rows of a level can start out
     // there, and a shot on its way up to them must not slip out sideways past the last bubble of a row.
-    const float top = std::max(VisibleRect::leftTop().y, calcCircleCenter(MAX_ROW - 1, 0).y + kBubbleRadiusPoints);
+    const float top = std::max(VisibleRect::leftTop().y, calcCircleCenter(MAX_ROW - 1, 0).y + BUBBLE_RADIUS);
     const engine::Vec2 lt = engine::Vec2(VisibleRect::leftTop().x, top) / PTM_RATIO;
     const engine::Vec2 lb = VisibleRect::leftBottom() / PTM_RATIO;
     const engine::Vec2 rb = VisibleRect::rightBottom() / PTM_RATIO;
@@ -884,7 +868,7 @@ void GameLayer::updateDynamicBubblePosition()
             // down and leaves unlanded. It never was on the board, so it scores nothing; the shooter must not
             // wait for its landing for ever.
             spendShot();
-        } else if (y - kBubbleRadiusPoints > VisibleRect::leftTop().y && y > ceiling) {
+        } else if (y - BUBBLE_RADIUS > VisibleRect::leftTop().y && y > ceiling) {
             // Nothing ever hangs above the ceiling, so nothing can catch a shot beyond it: one fired after the
             // ceiling sank below the shooter is spent once it has left the screen.
             engine::log("shot left the screen");
@@ -1641,10 +1625,7 @@ void GameLayer::judgeIsVictory()
 void GameLayer::judgeIsFailure()
 {
     if (m_bVictory != 0 || m_bFailure != 0) return;
-    // The top row itself is not looked at: it only hangs from the ceiling.
-    int row = 0, col = 0;
-    bool lost = lowestOccupiedCell(m_dMaxCol, row, col) &&
-                calcCircleCenter(row, col).y - kBubbleRadiusPoints < kDangerLine;
+    bool lost = dangerMargin() < 0.0f;
     if (!lost && m_dRemainBubble == 0) lost = true;
     if (!lost) return;
 

@@ -220,8 +220,6 @@ private:
     float boardVelocity() const;
     // Starts a dialog's growth from half size and centres it on the window; the caller adds it.
     void popUpCentred(BaseDialog* dialog);
-    // The first occupied cell of the lowest occupied row below `rowLimit`; false when there is none.
-    bool lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const;
     // The occupied neighbours of (row, col) in landing order, each in the slot of its number, (-1, -1) elsewhere;
     // the ceiling row is left out. Slots already holding a cell keep it when their neighbour is missing.
     void collectOccupiedNeighbours(int row, int col, tagRowCol slots[6]) const;
