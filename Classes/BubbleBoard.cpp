@@ -138,6 +138,16 @@ std::vector<tagBubble> BubbleBoard::hangingCells() const
     return hanging;
 }
 
+bool BubbleBoard::isSwirlSurrounded(const tagSwirl& swirl) const
+{
+    for (int slot = 0; slot < 6; ++slot) {
+        int r, c;
+        if (getNeighbour(swirl.row, swirl.col, slot, NEIGHBOUR_LANDING, r, c) && !m_arrBubble[r][c].isOccupied())
+            return false;
+    }
+    return true;
+}
+
 bool BubbleBoard::lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const
 {
     for (int row = 0; row < rowLimit && row < MAX_ROW; ++row) {

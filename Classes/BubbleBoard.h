@@ -40,6 +40,9 @@ public:
     // Copies with row and column, in row order.
     std::vector<tagBubble> hangingCells() const;
 
+    // Every existing neighbour of the swirl's cell is occupied (the ceiling row counts as occupied).
+    bool isSwirlSurrounded(const tagSwirl& swirl) const;
+
     // The first occupied cell of the lowest occupied row below `rowLimit`; false when there is none.
     bool lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) const;
 

@@ -16,6 +16,17 @@ constexpr float PTM_RATIO = 32.0f;
 constexpr float BUBBLE_RADIUS = 27.5f;
 constexpr float DANGER_LINE = 250.0f;
 
+// The shooter, in scene points: every shot, the sight line and the aim angle start here.
+constexpr float SHOOTER_X = 250.0f;
+constexpr float SHOOTER_Y = 170.0f;
+// A shot's density (kg per square metre over its circle), and the swirl's pull on it: newtons at the start,
+// and what the pull grows by every frame.
+constexpr float SHOT_DENSITY = 1.0f;
+constexpr float ATTRACT_FORCE_START = 4000.0f;
+constexpr float ATTRACT_FORCE_STEP = 100.0f;
+// Falling animals score and leave once their centre is below this height.
+constexpr float CATCH_LINE = 30.0f;
+
 // Flag values of a cell.
 enum BubbleFlag {
     BUBBLE_BIRD = 0,

@@ -4,6 +4,7 @@
 #include "GameLayer.h"
 #include "GameSound.h"
 #include "LogoLayer.h"
+#include "RobotPlayer.h"
 #include "UserData.h"
 #include "XmlManager.h"
 
@@ -49,6 +50,7 @@ bool GameApp::applicationDidFinishLaunching()
     }
     if (!first) return false;
     director->runWithScene(first);
+    if (m_options.bot) m_pRobot = RobotPlayer::create();
     return true;
 }
 
@@ -108,6 +110,11 @@ void GameApp::fillState(engine::Json& state) const
     for (int star : xml->m_vecLevelStar) stars.push_back(star);
     progress["stars"] = stars;
     state["progress"] = progress;
+    if (m_pRobot) {
+        engine::Json bot = engine::Json::object();
+        m_pRobot->fillState(bot);
+        state["bot"] = bot;
+    }
 }
 
 engine::Application* createGameApplication(const GameLaunchOptions& options)

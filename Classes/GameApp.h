@@ -3,8 +3,10 @@
 #include "GameEntry.h"
 
 #include "engine/Application.h"
+#include "engine/RefPtr.h"
 
 class GameLayer;
+class RobotPlayer;
 
 // The application object: fixes the design screen and frame rate, starts the first scene and keeps the
 // inventory safe whenever the app leaves the foreground.
@@ -21,6 +23,10 @@ public:
     // The level layer of the running scene, or null.
     static GameLayer* runningGameLayer();
 
+    // The robot player of a demo run, or null.
+    RobotPlayer* getRobot() const { return m_pRobot.get(); }
+
 private:
     GameLaunchOptions m_options;
+    engine::RefPtr<RobotPlayer> m_pRobot;
 };

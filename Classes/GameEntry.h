@@ -8,10 +8,13 @@ class Application;
 
 // How the shells start the game: `start` is "logo" (the normal start) or "level" (straight into the level of
 // the selection, after loading what the logo scene loads). A story or level of 0 keeps the selection's own.
+// With `bot` the robot player plays: from the title it starts the selected level, and it hands over to the
+// player at the first touch or key.
 struct GameLaunchOptions {
     std::string start = "logo";
     int story = 0;
     int level = 0;
+    bool bot = false;
 };
 
 // The game's application object; the caller owns it.

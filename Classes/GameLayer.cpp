@@ -65,8 +65,7 @@ enum LayerTag {
     kTagPraise = 12,
 };
 
-// The shooter: every shot, the sight line and the aim angle start here.
-const engine::Vec2 kShooter(250.0f, 170.0f);
+const engine::Vec2 kShooter(SHOOTER_X, SHOOTER_Y);
 const engine::Vec2 kNextBubble(50.0f, 50.0f);
 constexpr float kShotSpeed = 1800.0f; // points per second
 // 30 and 150 degrees, measured with pi taken as 3.1415926, so that a release exactly on a limit fires.
@@ -74,9 +73,6 @@ constexpr double kMinAngle = 0.5235987666666667;
 constexpr double kMaxAngle = 2.6179938333333332;
 constexpr float kFallingRadius = 0.75f; // 24 points
 constexpr float kFriction = 0.2f;
-constexpr float kStartAttractForce = 4000.0f;
-// Falling animals score and leave once their centre is below this height.
-constexpr float kCatchLine = 30.0f;
 constexpr int kCeilingBodies = MAX_COL;
 const char* const kBoardTimer = "updateAllSpritePosition";
 const char* const kCountUpTimer = "updateDlgScoreNum";
@@ -164,7 +160,7 @@ GameLayer::GameLayer()
       m_dRemainBubble(60), m_pWorld(nullptr), m_pContactListener(nullptr), m_pContactFilter(nullptr),
       m_pDebugDraw(nullptr), m_pShootBody(nullptr), m_ptTouch(0.0f, 0.0f), m_ptRelease(0.0f, 0.0f), m_bTouchEnded(false),
       m_bCanShoot(true), m_pCurSprite(nullptr), m_pNextSprite(nullptr), m_pShootSprite(nullptr), m_fAngle(0.0f),
-      m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(4000.0f),
+      m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(ATTRACT_FORCE_START),
       m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_bIntroOver(false), m_pPauseMenu(nullptr),
       m_pPoisonList(nullptr), m_pPowerUpBar(nullptr), m_dLandings(0), m_dLastLandRow(-1), m_dLastLandCol(-1)
@@ -782,7 +778,7 @@ void GameLayer::creatNextBubbleSprite()
 void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
 {
     const bool pulled = judgeExistNoFullSwirlInCurScreen();
-    m_fAttractForce = kStartAttractForce;
+    m_fAttractForce = ATTRACT_FORCE_START;
     m_ptAttract = engine::Vec2(-1.0f, -1.0f);
     m_dAttractRow = m_dAttractCol = -1;
     if (pulled) {
@@ -796,7 +792,7 @@ void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
     m_pShootBody = m_pWorld->CreateBody(&def);
     // Friction would turn part of the speed along a wall into spin at every bounce until a steep shot no longer
     // rises: the shot slides off the walls and keeps its speed.
-    addBubbleFixture(m_pShootBody, kBubbleRadius, 0.0f, 1.0f, 1.0f, pulled ? GROUP_SHOT_PULLED : GROUP_SHOT);
+    addBubbleFixture(m_pShootBody, kBubbleRadius, 0.0f, 1.0f, SHOT_DENSITY, pulled ? GROUP_SHOT_PULLED : GROUP_SHOT);
     m_pShootBody->SetLinearVelocity(b2Vec2(m_fVelX / PTM_RATIO, m_fVelY / PTM_RATIO));
     m_pShootBody->SetAngularVelocity(0.0f);
     m_pShootBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
@@ -858,12 +854,12 @@ void GameLayer::updateDynamicBubblePosition()
         sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
         const float y = sprite->getPositionY();
         if (sprite != m_pShootSprite) {
-            if (y < kCatchLine) {
+            if (y < CATCH_LINE) {
                 calcSpriteScore(sprite->getPosition(), 1);
                 removeChild(sprite);
                 m_pWorld->DestroyBody(body);
             }
-        } else if (y < kCatchLine) {
+        } else if (y < CATCH_LINE) {
             // A shot that strikes the lowest row from below, with no cell beside the bubble it hits, bounces back
             // down and leaves unlanded. It never was on the board, so it scores nothing; the shooter must not
             // wait for its landing for ever.
@@ -919,7 +915,7 @@ void GameLayer::pullShot(b2Body* shot)
     b2Vec2 v = shot->GetPosition() - a;
     const float length = v.Length();
     if (length >= b2_epsilon) v *= 1.0f / length;
-    m_fAttractForce += 100.0f;
+    m_fAttractForce += ATTRACT_FORCE_STEP;
     shot->ApplyForce(-m_fAttractForce * v, a, true);
 }
 
@@ -1332,16 +1328,6 @@ bool GameLayer::isSwirlAt(int row, int col) const
     return isInGrid(row, col) && m_arrBubble[row][col].isOccupied() && m_arrBubble[row][col].flags[0] == BUBBLE_SWIRL;
 }
 
-bool GameLayer::isSwirlSurrounded(const tagSwirl& swirl) const
-{
-    for (int slot = 0; slot < 6; ++slot) {
-        int r, c;
-        if (getNeighbour(swirl.row, swirl.col, slot, NEIGHBOUR_LANDING, r, c) && !m_arrBubble[r][c].isOccupied())
-            return false;
-    }
-    return true;
-}
-
 void GameLayer::swirlInit()
 {
     for (tagSwirl& swirl : m_vecSwirl)
@@ -1353,7 +1339,7 @@ void GameLayer::swirlDetect(int, int)
     for (tagSwirl& swirl : m_vecSwirl) swirl.full = isSwirlSurrounded(swirl) ? 1 : 0;
 }
 
-bool GameLayer::judgeExistNoFullSwirlInCurScreen()
+bool GameLayer::judgeExistNoFullSwirlInCurScreen() const
 {
     for (const tagSwirl& swirl : m_vecSwirl) {
         // A record outlives a swirl taken by a blast, a spider or the frost; only a swirl in its cell pulls.

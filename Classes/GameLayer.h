@@ -104,7 +104,7 @@ public:
     void createFallSpriteAnimal();
     void swirlDetect(int row, int col);
     // True when a swirl with a free neighbour is on the visible screen.
-    bool judgeExistNoFullSwirlInCurScreen();
+    bool judgeExistNoFullSwirlInCurScreen() const;
 
     // Removal of one matched or hanging bubble, in two steps run back to back on the next frame.
     void callBackRemoveBubble(engine::Node* node, const tagBubble& bubble);
@@ -225,8 +225,6 @@ private:
     void collectOccupiedNeighbours(int row, int col, tagRowCol slots[6]) const;
     // Poisons cell (row, col): its loss grows by 10 and it ticks from the next action step on.
     void infectCell(int row, int col);
-    // Every existing neighbour of the swirl's cell is occupied.
-    bool isSwirlSurrounded(const tagSwirl& swirl) const;
     // The cell holds a swirl.
     bool isSwirlAt(int row, int col) const;
     // The shot flies on a swirl's pull.
