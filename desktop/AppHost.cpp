@@ -133,6 +133,7 @@ bool AppHost::launch(std::string& error) {
         launch.start = m_options.start;
         launch.story = m_options.story;
         launch.level = m_options.level;
+        launch.bot = m_options.bot;
         m_app.reset(createGameApplication(launch));
         if (!m_app) {
             error = "the game could not be created";

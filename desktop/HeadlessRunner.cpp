@@ -2,6 +2,7 @@
 
 #include "AppHost.h"
 #include "InputScript.h"
+#include "Replay.h"
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -45,32 +46,6 @@ std::string className(const engine::Node& node) {
     return name;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
-void deliver(const ScriptEvent& e, engine::Application* app) {
-    engine::Director* director = engine::Director::getInstance();
-    switch (e.kind) {
-    case ScriptEvent::Kind::Down: director->pushTouchEvent(engine::TouchPhase::Began, e.id, e.point); break;
-    case ScriptEvent::Kind::Move: director->pushTouchEvent(engine::TouchPhase::Moved, e.id, e.point); break;
-    case ScriptEvent::Kind::Up: director->pushTouchEvent(engine::TouchPhase::Ended, e.id, e.point); break;
-    case ScriptEvent::Kind::KeyBack: director->pushKeyEvent(engine::KeyCode::Back); break;
-    case ScriptEvent::Kind::KeyMenu: director->pushKeyEvent(engine::KeyCode::Menu); break;
-    case ScriptEvent::Kind::Background:
-        if (app) app->applicationDidEnterBackground();
-        break;
-    case ScriptEvent::Kind::Foreground:
-        if (app) app->applicationWillEnterForeground();
-        break;
-    }
-}
-
 } // namespace
 
 std::string runningSceneName() {
@@ -96,6 +71,21 @@ engine::Json headlessState(double time, unsigned long long frames) {
     return state;
 }
 
+bool writeState(const std::string& target, double time, unsigned long long frames, std::string& error) {
+    std::string json = headlessState(time, frames).dump();
+    if (target == "-") {
+        std::cout << json << std::endl;
+        return true;
+    }
+    std::ofstream out(target, std::ios::out | std::ios::trunc);
+    out << json << '\n';
+    if (!out) {
+        error = "cannot write the state file " + target;
+        return false;
+    }
+    return true;
+}
+
 void installHeadlessClock(const ShellOptions& options) {
     if (!options.clockGiven) return;
     const double start = options.clock;
@@ -105,23 +95,12 @@ void installHeadlessClock(const ShellOptions& options) {
 
 int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) {
     std::vector<ScriptEvent> events;
-    if (!options.inputFile.empty()) {
-        std::string text;
-        if (!readFile(options.inputFile, text)) {
-            error = "cannot read the input script " + options.inputFile;
-            return 2;
-        }
-        std::string reason;
-        if (!parseInputScript(text, events, reason)) {
-            error = options.inputFile + ": " + reason;
-            return 2;
-        }
-    }
+    if (!options.inputFile.empty() && !loadInputScript(options.inputFile, events, error)) return 2;
+    ReplayRecorder recorder([] { return s_gameTime; });
+    if (!options.recordFile.empty() && !recorder.open(options.recordFile, options, error)) return 2;
 
     const double dt = 1.0 / double(options.fps);
     const unsigned long long frames = (unsigned long long)std::llround(options.seconds * double(options.fps));
-    // Frame starts are compared with a little slack so "0.1" at 10 fps means frame 1, not frame 2.
-    const double slack = 1e-6;
     double& gameTime = s_gameTime;
     gameTime = 0.0;
 
@@ -133,11 +112,11 @@ int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) 
     int status = 0;
     for (; frame < frames && !director->isEnded(); ++frame) {
         gameTime = double(frame) * dt;
-        while (next < events.size() && events[next].time <= gameTime + slack) deliver(events[next++], host.getApplication());
+        deliverDueEvents(events, next, gameTime, host.getApplication(), &recorder);
 
         std::vector<std::size_t> due;
         for (std::size_t i = 0; i < options.screenshots.size(); ++i)
-            if (!taken[i] && options.screenshots[i].time <= gameTime + slack) due.push_back(i);
+            if (!taken[i] && options.screenshots[i].time <= gameTime + kScriptSlack) due.push_back(i);
         if (!due.empty()) {
             if (!offscreen) {
                 offscreen = std::make_unique<engine::SdlOffscreenTarget>(540, 960);
@@ -176,17 +155,12 @@ int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) 
         }
     }
 
+    recorder.finish(gameTime);
     if (!options.stateFile.empty()) {
-        std::string json = headlessState(gameTime, frame).dump();
-        if (options.stateFile == "-") {
-            std::cout << json << std::endl;
-        } else {
-            std::ofstream out(options.stateFile, std::ios::out | std::ios::trunc);
-            out << json << '\n';
-            if (!out) {
-                error = "cannot write the state file " + options.stateFile;
-                if (status == 0) status = 1;
-            }
+        std::string stateError;
+        if (!writeState(options.stateFile, gameTime, frame, stateError) && status == 0) {
+            error = stateError;
+            status = 1;
         }
     }
     director->setRenderer(nullptr);

@@ -28,4 +28,7 @@ std::string runningSceneName();
 /// The state object of a headless run: scene, time, frames and missing frames, then the application's own.
 engine::Json headlessState(double time, unsigned long long frames);
 
+/// Writes `headlessState(time, frames)` to `target` ("-" for standard output). False with a one-line reason.
+bool writeState(const std::string& target, double time, unsigned long long frames, std::string& error);
+
 } // namespace shell

@@ -2,8 +2,13 @@
 
 #include "ShellOptions.h"
 
+#include "engine/Application.h"
+#include "engine/Director.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace shell {
@@ -20,8 +25,11 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::strin
         return false;
     }
     const std::string& kind = words[1];
-    if (kind == "down" || kind == "move" || kind == "up") {
-        e.kind = kind == "down" ? ScriptEvent::Kind::Down : kind == "move" ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
+    if (kind == "down" || kind == "move" || kind == "up" || kind == "cancel") {
+        e.kind = kind == "down"   ? ScriptEvent::Kind::Down
+                 : kind == "move" ? ScriptEvent::Kind::Move
+                 : kind == "up"   ? ScriptEvent::Kind::Up
+                                  : ScriptEvent::Kind::Cancel;
         if (words.size() != 4 && words.size() != 5) {
             reason = "'" + kind + "' needs <x> <y> [id]";
             return false;
@@ -91,6 +99,71 @@ bool parseInputScript(const std::string& text, std::vector<ScriptEvent>& events,
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
     return true;
+}
+
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string reason;
+    if (!parseInputScript(text.str(), events, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+void deliverScriptEvent(const ScriptEvent& e, engine::Application* app) {
+    engine::Director* director = engine::Director::getInstance();
+    switch (e.kind) {
+    case ScriptEvent::Kind::Down: director->pushTouchEvent(engine::TouchPhase::Began, e.id, e.point); break;
+    case ScriptEvent::Kind::Move: director->pushTouchEvent(engine::TouchPhase::Moved, e.id, e.point); break;
+    case ScriptEvent::Kind::Up: director->pushTouchEvent(engine::TouchPhase::Ended, e.id, e.point); break;
+    case ScriptEvent::Kind::Cancel: director->pushTouchEvent(engine::TouchPhase::Cancelled, e.id, e.point); break;
+    case ScriptEvent::Kind::KeyBack: director->pushKeyEvent(engine::KeyCode::Back); break;
+    case ScriptEvent::Kind::KeyMenu: director->pushKeyEvent(engine::KeyCode::Menu); break;
+    case ScriptEvent::Kind::Background:
+        if (app) app->applicationDidEnterBackground();
+        break;
+    case ScriptEvent::Kind::Foreground:
+        if (app) app->applicationWillEnterForeground();
+        break;
+    }
+}
+
+std::string touchLine(double time, engine::TouchPhase phase, int id, const engine::Vec2& point) {
+    const char* verb = "down";
+    switch (phase) {
+    case engine::TouchPhase::Began: verb = "down"; break;
+    case engine::TouchPhase::Moved: verb = "move"; break;
+    case engine::TouchPhase::Ended: verb = "up"; break;
+    case engine::TouchPhase::Cancelled: verb = "cancel"; break;
+    }
+    // Six decimals name the frame of any rate up to 1000 a second; nine significant digits give back a float.
+    char line[128];
+    std::snprintf(line, sizeof line, "%.6f %s %.9g %.9g %d", time, verb, double(point.x), double(point.y), id);
+    return line;
+}
+
+std::string keyLine(double time, engine::KeyCode key) {
+    const char* name = "back";
+    switch (key) {
+    case engine::KeyCode::Back: name = "back"; break;
+    case engine::KeyCode::Menu: name = "menu"; break;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f key %s", time, name);
+    return line;
+}
+
+std::string lifecycleLine(double time, bool background) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f %s", time, background ? "background" : "foreground");
+    return line;
 }
 
 } // namespace shell

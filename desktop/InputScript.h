@@ -1,15 +1,25 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/KeyCode.h"
+#include "engine/Touch.h"
 
 #include <string>
 #include <vector>
 
+namespace engine {
+class Application;
+}
+
 namespace shell {
+
+/// How far past a frame's start an event's time may lie and still count for that frame: times are written with
+/// six decimals, and "0.1" at 10 fps means frame 1, not frame 2.
+constexpr double kScriptSlack = 1e-6;
 
 /// One line of a headless input script.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, KeyBack, KeyMenu, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, KeyBack, KeyMenu, Background, Foreground };
     double time = 0.0; ///< seconds of game time
     Kind kind = Kind::Down;
     engine::Vec2 point; ///< design points, origin bottom left (touches only)
@@ -20,5 +30,19 @@ struct ScriptEvent {
 /// Parses a script: one event a line, `#` starts a comment, blank lines are skipped. The events come back sorted
 /// by time, lines of equal time in file order. False with "line N: <reason>" in `error` at the first bad line.
 bool parseInputScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
+
+/// Reads and parses the script at `path`; false with "FILE: line N: <reason>" (or why it cannot be read).
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+
+/// Hands one event to the game: touches and keys are queued for the next frame, going to the background or
+/// coming back calls the application (`app` may be null) at once.
+void deliverScriptEvent(const ScriptEvent& event, engine::Application* app);
+
+/// The script line of a touch or key (`<t> down|move|up|cancel <x> <y> <id>`, `<t> key back|menu`), written so
+/// that parsing it gives back the same time, point and id.
+std::string touchLine(double time, engine::TouchPhase phase, int id, const engine::Vec2& point);
+std::string keyLine(double time, engine::KeyCode key);
+/// The script line of going to the background (`background`) or coming back (`foreground`).
+std::string lifecycleLine(double time, bool background);
 
 } // namespace shell

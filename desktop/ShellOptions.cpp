@@ -42,20 +42,27 @@ std::string shellUsage() {
            "  --start logo|level   first screen of the game\n"
            "  --story N            story to start in (0: as saved)\n"
            "  --level N            level to start in (0: as saved)\n"
+           "  --bot                the robot plays (from the title it starts the level); a touch or key takes over\n"
+           "  --record FILE        write the run down (clock, start options, every input with its game time)\n"
+           "                       as an input script; a window then steps 1/60 s frames so it can be replayed\n"
+           "  --replay FILE        play a recording again (window: at real speed; a touch or key takes over)\n"
+           "  --state FILE         JSON state at the end, headless or when the window closes ('-': standard output)\n"
            "  --headless           run without a window at a fixed frame time:\n"
            "    --seconds S        game time to run (default 10)\n"
            "    --fps N            frames per second of game time (default 60)\n"
            "    --clock T          wall-clock seconds the game sees at start (default: now)\n"
            "    --input FILE       scripted input, one event a line:\n"
-           "                       <t> down|move|up <x> <y> [id], <t> key back|menu, <t> background, <t> foreground\n"
+           "                       <t> down|move|up|cancel <x> <y> [id], <t> key back|menu, <t> background,\n"
+           "                       <t> foreground\n"
            "    --screenshot T=FILE.png   picture of the frame at game time T (repeatable)\n"
-           "    --state FILE       JSON state at the end ('-' for standard output)\n"
            "  --log FILE           every log line of the run (window or headless)\n";
 }
 
 bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::string& error) {
     bool headlessOnly = false;
     std::string headlessOption;
+    // What a replay brings itself: the first of these given beside --replay.
+    std::string ownedByReplay;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -95,6 +102,9 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
             headlessOnly = true;
             if (headlessOption.empty()) headlessOption = arg;
         };
+        if (ownedByReplay.empty() && (arg == "--start" || arg == "--story" || arg == "--level" || arg == "--bot" ||
+                                      arg == "--fps" || arg == "--clock" || arg == "--input"))
+            ownedByReplay = arg;
         std::string v;
         if (arg == "--help" || arg == "-h") {
             if (!flag()) return false;
@@ -108,6 +118,9 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
         } else if (arg == "--sample") {
             if (!flag()) return false;
             o.sample = true;
+        } else if (arg == "--bot") {
+            if (!flag()) return false;
+            o.bot = true;
         } else if (arg == "--data-dir") {
             if (!takeValue(o.dataDir)) return false;
             if (o.dataDir.empty()) { error = "--data-dir needs a folder"; return false; }
@@ -127,6 +140,7 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
             markHeadless();
             if (!takeValue(v)) return false;
             if (!parseNumber(v, o.seconds) || o.seconds < 0.0) { error = "--seconds needs a number of 0 or more, not '" + v + "'"; return false; }
+            o.secondsGiven = true;
         } else if (arg == "--fps") {
             markHeadless();
             if (!takeValue(v)) return false;
@@ -151,8 +165,13 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
             shot.file = v.substr(eq + 1);
             o.screenshots.push_back(shot);
         } else if (arg == "--state") {
-            markHeadless();
             if (!takeValue(o.stateFile)) return false;
+        } else if (arg == "--record") {
+            if (!takeValue(o.recordFile)) return false;
+            if (o.recordFile.empty()) { error = "--record needs a file"; return false; }
+        } else if (arg == "--replay") {
+            if (!takeValue(o.replayFile)) return false;
+            if (o.replayFile.empty()) { error = "--replay needs a file"; return false; }
         } else if (arg == "--log") {
             if (!takeValue(o.logFile)) return false;
         } else {
@@ -164,8 +183,13 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
         error = headlessOption + " only works with --headless";
         return false;
     }
+    if (!o.replayFile.empty() && !ownedByReplay.empty()) {
+        error = ownedByReplay + " does not go with --replay: the recording says how the run starts";
+        return false;
+    }
+    // A replay's own length is known once its file is read.
     for (const ScreenshotRequest& shot : o.screenshots) {
-        if (shot.time >= o.seconds) {
+        if (shot.time >= o.seconds && (o.replayFile.empty() || o.secondsGiven)) {
             std::ostringstream text;
             text << "--screenshot at " << shot.time << " s is not before the end of the run (" << o.seconds << " s)";
             error = text.str();

@@ -26,19 +26,24 @@ struct ShellOptions {
     std::string start = "logo";
     int story = 0;
     int level = 0;
-    // Headless runs only.
+    bool bot = false;
+    // Window and headless: a recording of this run, a recorded run to play again, the state at the end.
+    std::string recordFile;
+    std::string replayFile;
+    std::string stateFile;
+    // Headless runs only (a replay brings its own frame rate and clock).
     double seconds = 10.0;
+    bool secondsGiven = false;
     int fps = 60;
     bool clockGiven = false;
     double clock = 0.0;
     std::string inputFile;
     std::vector<ScreenshotRequest> screenshots;
-    std::string stateFile;
     std::string logFile;
 };
 
 /// Parses `argv[1..]` into `options`. False with a one-line reason in `error` for an unknown option, a missing or
-/// malformed value, or a headless-only option without `--headless`.
+/// malformed value, a headless-only option without `--headless`, or an option a replay brings itself.
 bool parseShellOptions(int argc, const char* const* argv, ShellOptions& options, std::string& error);
 
 /// The `--help` text.

@@ -1,6 +1,7 @@
 // critterpop: the desktop window, or with --headless the same game without one.
 #include "AppHost.h"
 #include "HeadlessRunner.h"
+#include "Replay.h"
 #include "ShellOptions.h"
 #include "WindowShell.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << shell::shellUsage();
         return 0;
+    }
+    if (!shell::prepareReplayOptions(options, error)) {
+        std::fprintf(stderr, "critterpop: %s\n", error.c_str());
+        return 2;
     }
     // SDL turns SIGINT and SIGTERM into a quit event, so the window shell saves on its way out.
     if (SDL_Init(0) != 0) {

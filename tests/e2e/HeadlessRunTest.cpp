@@ -212,11 +212,114 @@ TEST_F(HeadlessRun, FailuresExitNonZeroWithOneLine) {
     }
 }
 
+TEST_F(HeadlessRun, ARecordedRunReplaysToTheSameState) {
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
+    // Two shots, a trip to the background and back, the back key opening nothing in a level; no --clock: the
+    // recording fixes one.
+    script("play.txt", "3.2 down 240 600\n3.3 move 200 650\n3.4 up 200 650\n5 background\n5.5 foreground\n"
+                       "6 down 330 620 2\n6.1 up 330 620 2\n7 key back\n");
+    const std::string start = "--headless --assets " + quote(package) + " --start level --story 3 --level 4";
+    RunResult recorded = run(start + " --seconds 9 --input " + file("play.txt") + " --record " + file("run.txt") +
+                             " --state -");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string recording = slurp(path("run.txt"));
+    EXPECT_EQ(recording.rfind("# critterpop replay\n# clock ", 0), 0u) << recording;
+    EXPECT_NE(recording.find("# start level\n# story 3\n# level 4\n# fps 60\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("3.400000 up 200 650 0\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("5.000000 background\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("7.000000 key back\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("# end 9.000000"), std::string::npos) << recording;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    RunResult replayed = run("--headless --assets " + quote(package) + " --replay " + file("run.txt") + " --state -");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(recorded.out.find("\"remainBubble\":57"), std::string::npos) << "both shots left" << recorded.out;
+    EXPECT_EQ(replayed.out, recorded.out);
+}
+
+TEST_F(HeadlessRun, TheRobotWinsTheFirstLevelAndItsRunReplays) {
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
+    RunResult bot = run("--headless --assets " + quote(package) + " --bot --start level --story 1 --level 1 "
+                        "--seconds 120 --record " + file("bot.txt") + " --state -");
+    ASSERT_EQ(bot.status, 0) << bot.err;
+    EXPECT_NE(bot.out.find("\"victory\":1"), std::string::npos) << bot.out;
+    const std::size_t block = bot.out.find(",\"bot\":{\"shots\":");
+    ASSERT_NE(block, std::string::npos) << bot.out;
+    // The robot's touches are in the recording like any finger's: played again without the robot, they win the
+    // same way. Only the robot's own account is missing.
+    RunResult replayed = run("--headless --assets " + quote(package) + " --replay " + file("bot.txt") + " --state -");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    std::string withoutBot = bot.out;
+    withoutBot.erase(block, withoutBot.find('}', block) + 1 - block);
+    EXPECT_EQ(replayed.out, withoutBot);
+}
+
+TEST_F(HeadlessRun, TheRobotStartsItsLevelFromTheTitleAndAKeyTakesOver) {
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
+    script("key.txt", "14 key menu\n");
+    auto shotsAfter = [&](const char* seconds, std::string& out) {
+        RunResult r = run("--headless --assets " + quote(package) + " --bot --story 2 --level 3 --input " +
+                          file("key.txt") + " --log " + file("run.log") + " --state - --seconds " + seconds);
+        EXPECT_EQ(r.status, 0) << r.err;
+        out = r.out;
+        const std::string key = "\"bot\":{\"shots\":";
+        const std::size_t at = r.out.find(key);
+        return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + key.size());
+    };
+    std::string early, late;
+    const int atTheKey = shotsAfter("14.5", early);
+    const int later = shotsAfter("30", late);
+    EXPECT_NE(early.find("\"scene\":\"GameLayer\""), std::string::npos) << early;
+    EXPECT_NE(early.find("\"story\":2,\"level\":3"), std::string::npos) << early;
+    EXPECT_GE(atTheKey, 2) << early;
+    EXPECT_EQ(later, atTheKey) << "no shot after the key\n" << late;
+    const std::string log = slurp(path("run.log"));
+    EXPECT_NE(log.find("robot: playing story 2 level 3"), std::string::npos) << log;
+    EXPECT_NE(log.find("robot: the player takes over"), std::string::npos) << log;
+}
+
+TEST_F(HeadlessRun, BadReplaysStopWithTheLineAndExitTwo) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"0.5 down 1 2\n", "line 1: not a replay"},
+        {"", "line 1: not a replay"},
+        {"# critterpop replay\n# clock soon\n", "line 2: clock 'soon'"},
+        {"# critterpop replay\n# clock 5\n# start title\n", "line 3: start must be logo or level"},
+        {"# critterpop replay\n# clock 5\n# start level\n# fps 0\n", "line 4: fps '0'"},
+        {"# critterpop replay\n# clock 5\n# start level\n# story\n", "line 4: '# story' needs one value"},
+        {"# critterpop replay\n# clock 5\n# start level\n# fps 60\n1 wiggle 2 3\n", "line 5: unknown event"},
+        {"# critterpop replay\n# clock 5\n# fps 60\n1 down 2 3\n", "line 4: the replay ends without its '# start'"},
+        {"# critterpop replay\n# clock 5\n# start level\n# fps 60\n# end -1\n", "line 5: end '-1'"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "bad" + std::to_string(n++) + ".txt";
+        script(name.c_str(), c.text);
+        RunResult r = run("--headless --sample --replay " + file(name.c_str()));
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.text << "\n" << r.err;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    }
+    RunResult missing = run("--headless --sample --replay " + file("none.txt"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read the replay"), std::string::npos) << missing.err;
+    RunResult unwritable = run("--headless --sample --record " + file("no-dir/run.txt"));
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
+}
+
 TEST_F(HeadlessRun, HelpListsTheOptions) {
     RunResult r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--seconds", "--fps", "--clock", "--input", "--screenshot", "--state",
-                               "--log", "--data-dir", "--assets", "--sample", "--fullscreen"})
+                               "--log", "--data-dir", "--assets", "--sample", "--fullscreen", "--bot", "--record",
+                               "--replay"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

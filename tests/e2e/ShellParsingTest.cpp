@@ -52,6 +52,20 @@ TEST(ShellOptions, DefaultsOfAPlainStart) {
     EXPECT_EQ(o.story, 0);
 }
 
+TEST(ShellOptions, RecordReplayAndTheRobotWorkInBothShells) {
+    shell::ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--bot", "--record", "run.txt", "--state", "end.json"}, o, error)) << error;
+    EXPECT_TRUE(o.bot);
+    EXPECT_EQ(o.recordFile, "run.txt");
+    EXPECT_EQ(o.stateFile, "end.json");
+    shell::ShellOptions again;
+    ASSERT_TRUE(parse({"--headless", "--replay", "run.txt", "--record", "again.txt", "--seconds", "4"}, again, error))
+        << error;
+    EXPECT_EQ(again.replayFile, "run.txt");
+    EXPECT_TRUE(again.secondsGiven);
+}
+
 TEST(ShellOptions, BadCommandLinesGiveAReason) {
     struct Case {
         std::vector<const char*> args;
@@ -68,6 +82,11 @@ TEST(ShellOptions, BadCommandLinesGiveAReason) {
         {{"--start", "title"}, "--start must be logo or level"},
         {{"--story", "-1"}, "--story needs a whole number"},
         {{"--sample=yes"}, "--sample takes no value"},
+        {{"--record"}, "--record needs a value"},
+        {{"--bot=1"}, "--bot takes no value"},
+        {{"--replay", "run.txt", "--story", "2"}, "--story does not go with --replay"},
+        {{"--headless", "--clock", "5", "--replay", "run.txt"}, "--clock does not go with --replay"},
+        {{"--replay", "run.txt", "--bot"}, "--bot does not go with --replay"},
     };
     for (const Case& c : cases) {
         shell::ShellOptions o;
@@ -89,11 +108,12 @@ TEST(InputScript, EveryEventKindWithCommentsAndDefaults) {
                              "2 key menu\n"
                              "3 background\n"
                              "4 foreground\n"
-                             "0.25 move 1 1\n";
+                             "0.25 move 1 1\n"
+                             "5 cancel 7 8 9\n";
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(shell::parseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 9u);
+    ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Move) << "sorted by time";
     EXPECT_EQ(events[0].line, 11);
     EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Down);
@@ -106,6 +126,33 @@ TEST(InputScript, EveryEventKindWithCommentsAndDefaults) {
     EXPECT_EQ(events[6].kind, ScriptEvent::Kind::KeyMenu);
     EXPECT_EQ(events[7].kind, ScriptEvent::Kind::Background);
     EXPECT_EQ(events[8].kind, ScriptEvent::Kind::Foreground);
+    EXPECT_EQ(events[9].kind, ScriptEvent::Kind::Cancel);
+    EXPECT_EQ(events[9].id, 9);
+}
+
+TEST(InputScript, WrittenLinesReadBackToTheSameEvents) {
+    // What a recording writes: the time of a frame at 60 fps, a point off the design grid, every kind of line.
+    const double time = 1234.0 / 60.0;
+    const engine::Vec2 point(123.456789f, 0.1f);
+    const std::string text = shell::touchLine(time, engine::TouchPhase::Began, 9, point) + "\n" +
+                             shell::touchLine(time, engine::TouchPhase::Cancelled, 0, point) + "\n" +
+                             shell::keyLine(time, engine::KeyCode::Menu) + "\n" + shell::lifecycleLine(time, true) +
+                             "\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(shell::parseInputScript(text, events, error)) << error << text;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Down);
+    EXPECT_EQ(events[0].point, point) << text;
+    EXPECT_EQ(events[0].id, 9);
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Cancel);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyMenu);
+    EXPECT_EQ(events[3].kind, ScriptEvent::Kind::Background);
+    // The frame it was written in and no other: the runner's slack is a microsecond.
+    for (const ScriptEvent& e : events) {
+        EXPECT_LE(e.time, time + 1e-6);
+        EXPECT_GT(e.time, 1233.0 / 60.0 + 1e-6);
+    }
 }
 
 TEST(InputScript, MalformedLineStopsWithItsNumber) {

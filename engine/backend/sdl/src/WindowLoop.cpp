@@ -98,13 +98,19 @@ void enterBackground(LoopState& h) {
         h.mouseDown = false;
         Director::getInstance()->pushTouchEvent(TouchPhase::Cancelled, 0, Vec2());
     }
+    if (h.settings.lifecycle) h.settings.lifecycle(true);
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
 }
 
 void enterForeground(LoopState& h) {
     if (!h.inBackground) return;
     h.inBackground = false;
+    if (h.settings.lifecycle) h.settings.lifecycle(false);
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void playerActs(LoopState& h) {
+    if (h.settings.playerInput) h.settings.playerInput();
 }
 
 void handle(LoopState& h, const SDL_Event& e) {
@@ -129,6 +135,7 @@ void handle(LoopState& h, const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        playerActs(h);
         switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
@@ -145,6 +152,7 @@ void handle(LoopState& h, const SDL_Event& e) {
             h.fingers.holds(0))
             break;
         h.mouseDown = true;
+        playerActs(h);
         director->pushTouchEvent(TouchPhase::Began, 0, windowToDesign(h, float(e.button.x), float(e.button.y)));
         break;
     case SDL_MOUSEMOTION:
@@ -164,6 +172,7 @@ void handle(LoopState& h, const SDL_Event& e) {
         Vec2 point = windowToDesign(h, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
         long long finger = (long long)e.tfinger.fingerId;
         if (e.type == SDL_FINGERDOWN) {
+            playerActs(h);
             director->pushTouchEvent(TouchPhase::Began, h.fingers.press(finger, h.mouseDown), point);
         } else if (e.type == SDL_FINGERMOTION) {
             int id = h.fingers.find(finger);
@@ -235,6 +244,13 @@ int runWindowLoop(const WindowLoopSettings& settings, std::string& error) {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool first = true;
+    double gameTime = 0.0;
+    double owed = 0.0;
+    auto frame = [&](double dt) {
+        if (settings.beforeFrame) settings.beforeFrame(gameTime);
+        director->mainLoop(float(dt));
+        gameTime += dt;
+    };
     while (!h.quit && !director->isEnded()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(h, e);
@@ -247,12 +263,18 @@ int runWindowLoop(const WindowLoopSettings& settings, std::string& error) {
         // A long stall (dragging the window, a debugger) must not become one huge step.
         dt = std::clamp(dt, 0.0, 0.25);
         syncFrameSize(h);
-        director->mainLoop(float(dt));
+        if (settings.fixedFrame > 0.0) {
+            for (owed += dt; owed >= settings.fixedFrame && !director->isEnded(); owed -= settings.fixedFrame)
+                frame(settings.fixedFrame);
+        } else {
+            frame(dt);
+        }
         // Without vsync, or while hidden, wait out the rest of the frame interval.
         double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
         double wait = (h.inBackground ? std::max(interval, 0.05) : interval) - spent;
         if (wait > 0.002 && (h.inBackground || !(info.flags & SDL_RENDERER_PRESENTVSYNC))) SDL_Delay(Uint32(wait * 1000.0));
     }
+    if (status == 0 && settings.lastFrame) settings.lastFrame(gameTime);
     // Quitting saves like going to the background does.
     if (status == 0) enterBackground(h);
     director->setRenderer(nullptr);

@@ -19,6 +19,21 @@ struct WindowLoopSettings {
     /// Called after the last frame, while the SDL renderer still exists: scenes, caches and the application go
     /// here, so their textures are freed before the renderer that made them.
     std::function<void()> shutdown;
+
+    /// Seconds of every frame when all frames must be equally long, as a run that is recorded or replayed
+    /// needs: the loop then runs as many whole frames as real time allows. 0: each frame lasts the real time
+    /// since the last one.
+    double fixedFrame = 0.0;
+    /// Optional. Called right before each frame with the game time it starts at (the dt of every frame before
+    /// it added up); may queue input for that frame.
+    std::function<void(double gameTime)> beforeFrame;
+    /// Optional. Called when a person presses a key, a mouse button or a finger, before it reaches the game.
+    std::function<void()> playerInput;
+    /// Optional. Called right before the application's background (true) or foreground (false) handler.
+    std::function<void(bool background)> lifecycle;
+    /// Optional. Called after the last frame with the game time reached, before quitting runs the background
+    /// handler.
+    std::function<void(double gameTime)> lastFrame;
 };
 
 /// The one shell loop of every windowed platform (the desktop window and the phone): opens the window, launches
