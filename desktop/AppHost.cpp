@@ -51,9 +51,10 @@ std::string AppHost::findPackage(const std::string& assets, const std::string& e
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) exe = fs::weakly_canonical(fs::absolute(exePath, ec), ec);
     fs::path dir = exe.parent_path();
-    // The build tree first, then where installing puts it.
-    for (const fs::path& candidate :
-         {dir.parent_path() / "package", dir / "package", (dir / CRITTERPOP_PACKAGE_FROM_BIN).lexically_normal()}) {
+    // The build tree first (its tools sit one folder deeper than the game), then where installing puts it.
+    for (const fs::path& candidate : {dir.parent_path() / "package", dir / "package",
+                                      dir.parent_path().parent_path() / "package",
+                                      (dir / CRITTERPOP_PACKAGE_FROM_BIN).lexically_normal()}) {
         if (fs::is_directory(candidate, ec)) return candidate.string();
     }
     return std::string();

@@ -46,8 +46,9 @@ public:
 
     /// The data folder the desktop uses by default: $XDG_DATA_HOME/critterpop/ or ~/.local/share/critterpop/.
     static std::string defaultDataDir();
-    /// The package folder: `assets` when given, else <exe dir>/../package, <exe dir>/package (the build tree),
-    /// then <exe dir>/../share/critterpop (installed, under any prefix); empty when none exists.
+    /// The package folder: `assets` when given, else <exe dir>/../package, <exe dir>/package or
+    /// <exe dir>/../../package (the build tree, for the game and its tools), then <exe dir>/../share/critterpop
+    /// (installed, under any prefix); empty when none exists.
     static std::string findPackage(const std::string& assets, const std::string& exePath);
 
 private:

@@ -1,10 +1,10 @@
 # The level compiler and the levels it ships.
-if(TARGET levelc_core)
+if(TARGET levelc_rules)
   include(${CRITTERPOP_LEVELS_DIR}/levels.cmake)
   string(REPLACE ";" "," _levelc_list "${CRITTERPOP_LEVEL_SOURCES}")
   critterpop_test(levelc_tests
     SOURCES levelc/LevelcTest.cpp
-    LIBS levelc_core)
+    LIBS levelc_rules)
   target_compile_definitions(levelc_tests PRIVATE
     CRITTERPOP_LEVELS_DIR="${CRITTERPOP_LEVELS_DIR}"
     CRITTERPOP_LEVEL_LIST="${_levelc_list}"
@@ -22,11 +22,19 @@ if(TARGET levelc_core)
     COMMAND ${CMAKE_COMMAND} -DLEVELC=$<TARGET_FILE:levelc> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/levelc_bad
             -P ${CMAKE_CURRENT_SOURCE_DIR}/levelc/rejects_bad_source.cmake)
 
+  # levelc check playing the real game: a won board, a lost one whose replay loses again, the refusals.
+  if(TARGET critterpop)
+    add_test(NAME levelc_check_plays_the_game
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/levelc/check_plays_the_game.sh $<TARGET_FILE:levelc>
+              $<TARGET_FILE:critterpop> ${CRITTERPOP_PACKAGE_DIR})
+    set_tests_properties(levelc_check_plays_the_game PROPERTIES TIMEOUT 120)
+  endif()
+
   # The game's own decoder, given the same package files.
   if(TARGET critterpop_game)
     critterpop_test(levelc_game_base64_tests
       SOURCES levelc/GameBase64Test.cpp
-      LIBS levelc_core critterpop_game)
+      LIBS levelc_rules critterpop_game)
     target_compile_definitions(levelc_game_base64_tests PRIVATE
       CRITTERPOP_LEVEL_LIST="${_levelc_list}" CRITTERPOP_PACKAGE_DIR="${CRITTERPOP_PACKAGE_DIR}")
     add_dependencies(levelc_game_base64_tests critterpop_levels)

@@ -321,12 +321,13 @@ def render(story, n, name, kind, top, cells, note):
 
 
 def check(levelc, path, runs):
-    out = subprocess.run([levelc, "check", "--runs", str(runs), "--min-wins", "0", path],
-                         capture_output=True, text=True)
-    if out.returncode != 0:
+    """Wins and mean robot shots of `runs` real games of the level, or None when levelc could not play it."""
+    out = subprocess.run([levelc, "check", "--runs", str(runs), path], capture_output=True, text=True)
+    rows = out.stdout.strip().splitlines()
+    if out.returncode == 2 or len(rows) < 2:
         return None, 0.0
-    last = out.stdout.strip().splitlines()[-1].split()
-    return int(last[2].split("/")[0]), float(last[3])
+    row = rows[1].split()
+    return int(row[2].split("/")[0]), float(row[3])
 
 
 def recomment(root):

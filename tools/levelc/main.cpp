@@ -3,12 +3,11 @@
 //   levelc compile SRC OUT        source -> Base64 level file (the form the game unpacks)
 //   levelc xml SRC                source -> level XML on standard output
 //   levelc decode [--xml] FILE    package level file -> readable source (or the raw XML) on standard output
-//   levelc play SRC SEED [INTERVAL]  one robot game, shot by shot
-//   levelc check [--runs N] [--interval SECONDS] [--min-wins N] SRC...
-//                                 validates sources and lets the robot player try each one
+//   levelc check [--runs N] [--jobs N] [--assets DIR] [--replays DIR] SRC...
+//                                 validates sources and lets the robot play each one in the real game
 #include "LevelBase64.h"
+#include "LevelCheck.h"
 #include "LevelModel.h"
-#include "LevelPlaytest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +67,7 @@ int usage() {
   std::cerr << "usage: levelc compile SRC OUT\n"
                "       levelc xml SRC\n"
                "       levelc decode [--xml] FILE\n"
-               "       levelc play SRC SEED [INTERVAL]\n"
-               "       levelc check [--runs N] [--interval SECONDS] [--min-wins N] SRC...\n";
+               "       levelc check [--runs N] [--jobs N] [--assets DIR] [--replays DIR] SRC...\n";
   return 2;
 }
 
@@ -118,45 +116,35 @@ int decode(const std::string& file, bool rawXml) {
   return 0;
 }
 
-int check(const std::vector<std::string>& args) {
-  int runs = 12;
-  double interval = 2.0;
-  int minWins = -1;
+// A whole number of at least 1 from an option's value; 0 when it is not one.
+int count(const std::string& text) {
+  char* end = nullptr;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  return end && *end == '\0' && n >= 1 && n <= 100000 ? int(n) : 0;
+}
+
+int check(const std::vector<std::string>& args, const char* exePath) {
+  levelc::CheckOptions options;
+  options.m_exePath = exePath;
   std::vector<std::string> sources;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--runs" && i + 1 < args.size()) {
-      runs = std::atoi(args[++i].c_str());
-    } else if (args[i] == "--interval" && i + 1 < args.size()) {
-      interval = std::atof(args[++i].c_str());
-    } else if (args[i] == "--min-wins" && i + 1 < args.size()) {
-      minWins = std::atoi(args[++i].c_str());
+    const bool valued = i + 1 < args.size();
+    if (args[i] == "--runs" && valued) {
+      if (!(options.m_runs = count(args[++i]))) return usage();
+    } else if (args[i] == "--jobs" && valued) {
+      if (!(options.m_jobs = count(args[++i]))) return usage();
+    } else if (args[i] == "--assets" && valued) {
+      options.m_assets = args[++i];
+    } else if (args[i] == "--replays" && valued) {
+      options.m_replays = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      return usage();
     } else {
       sources.push_back(args[i]);
     }
   }
-  if (sources.empty() || runs < 1 || interval <= 0.0) return usage();
-  if (minWins < 0) minWins = (runs * 3 + 3) / 4;
-  int failed = 0;
-  std::printf("%-16s %5s %6s %5s %5s %7s  %s\n", "level", "cells", "wins", "mean", "most", "margin", "");
-  for (const std::string& src : sources) {
-    levelc::Level level;
-    if (!loadSource(src, level)) {
-      ++failed;
-      continue;
-    }
-    int cells = 0;
-    for (const auto& row : level.m_cells) {
-      for (const auto& cell : row) cells += cell.empty() ? 0 : 1;
-    }
-    const levelc::PlaytestSummary s = levelc::playtestMany(level, runs, interval);
-    const bool ok = s.m_wins >= minWins;
-    if (!ok) ++failed;
-    std::printf("%-16s %5d %3d/%-2d %5.1f %5d %7.0f  %s%s\n", baseName(src).c_str(), cells, s.m_wins, s.m_runs,
-                s.m_meanShots, s.m_mostShots, s.m_worstMargin, ok ? "ok" : "TOO HARD: ",
-                ok ? "" : s.m_firstLoss.c_str());
-  }
-  if (failed) std::fprintf(stderr, "%d level(s) failed the check\n", failed);
-  return failed ? 1 : 0;
+  if (sources.empty()) return usage();
+  return levelc::checkLevels(sources, options);
 }
 
 }  // namespace
@@ -175,19 +163,6 @@ int main(int argc, char** argv) {
   }
   if (cmd == "decode" && args.size() == 1) return decode(args[0], false);
   if (cmd == "decode" && args.size() == 2 && args[0] == "--xml") return decode(args[1], true);
-  if (cmd == "check") return check(args);
-  if (cmd == "play" && (args.size() == 2 || args.size() == 3)) {
-    levelc::Level level;
-    if (!loadSource(args[0], level)) return 1;
-    std::string trace;
-    levelc::PlaytestOptions o;
-    o.m_seed = static_cast<unsigned>(std::atoi(args[1].c_str()));
-    if (args.size() == 3) o.m_shotInterval = std::atof(args[2].c_str());
-    o.m_trace = &trace;
-    const levelc::PlaytestResult r = levelc::playtest(level, o);
-    std::cout << trace << (r.m_cleared ? "cleared" : "lost: " + r.m_reason) << " after " << r.m_shots
-              << " shots, " << r.m_seconds << " s, closest " << r.m_worstMargin << " points\n";
-    return r.m_cleared ? 0 : 1;
-  }
+  if (cmd == "check") return check(args, argv[0]);
   return usage();
 }

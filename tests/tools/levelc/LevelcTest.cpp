@@ -1,8 +1,7 @@
-// The level compiler: its Base64, the readable source and its errors, the level XML as the game reads it,
-// the robot's board rules, and every shipped level.
+// The level rules: their Base64, the readable source and its errors, the level XML as the game reads it, and
+// every shipped level. Whether a level can be won is the real game's to say (levelc_check_*).
 #include "LevelBase64.h"
 #include "LevelModel.h"
-#include "LevelPlaytest.h"
 
 #include <gtest/gtest.h>
 
@@ -228,103 +227,6 @@ TEST(LevelcXml, RejectsWhatTheBoardCannotHold) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The robot's board rules
-
-TEST(LevelcBoard, MatchOfThreeBurstsAndCutBranchesDrop) {
-  // Top row of ducks; a bird hangs from a duck, a pig hangs from the bird.
-  const Level level = parseOk(
-      "MinCol 0\nMaxCol 4\nBoard\n"
-      "u u r r r r r r\n"
-      " b . . . . . . .\n"
-      "p . . . . . . .\n");
-  levelc::sim::Board board(level);
-  // A bird beside the one bird makes only two: nothing bursts.
-  const auto rep = board.land(3, 1, levelc::kBird, 0.0);
-  EXPECT_EQ(rep.m_matched, 0);
-  EXPECT_EQ(rep.m_dropped, 0);
-  // A duck under the two ducks makes three: they burst, and the bird and pig below them lose their hold.
-  levelc::sim::Board b2(level);
-  const auto hit = b2.land(3, 1, levelc::kDuck, 0.0);
-  EXPECT_EQ(hit.m_matched, 3);
-  EXPECT_EQ(hit.m_dropped, 2);
-  EXPECT_EQ(b2.first(3, 0), -1);
-  EXPECT_EQ(b2.first(2, 0), -1);
-}
-
-TEST(LevelcBoard, FrozenBallFreezesTheLanderUntilCracked) {
-  const Level level = parseOk(
-      "MinCol 0\nMaxCol 3\nBoard\n"
-      " r r R d d d d d\n"
-      "r r . . . . . .\n");
-  levelc::sim::Board board(level);
-  // A rabbit lands under the frozen ball: the ball goes off and freezes the lander and the rabbit beside it.
-  // Those two still link the group, so the other four rabbits (the ball among them) burst.
-  const auto rep = board.land(2, 2, levelc::kRabbit, 0.0);
-  EXPECT_EQ(rep.m_matched, 4);
-  EXPECT_TRUE(board.frozen(2, 2));
-  EXPECT_TRUE(board.frozen(3, 1));
-  EXPECT_EQ(board.last(2, 2), levelc::kFrozenThorn);
-  // The next landing beside it cracks the ice, and it thaws after that landing's match.
-  board.land(1, 2, levelc::kDolphin, 1.0);
-  EXPECT_EQ(board.last(2, 2), levelc::kFrozenRupture);
-  EXPECT_FALSE(board.frozen(2, 2));
-}
-
-TEST(LevelcBoard, BombBlowsOnTheFifthLandingAfterArming) {
-  const Level level = parseOk(
-      "MinCol 0\nMaxCol 4\nBoard\n"
-      "b d b d b d b d\n"
-      " d b * b d b d b\n");
-  levelc::sim::Board board(level);
-  board.land(2, 2, levelc::kRabbit, 0.0);  // beside the bomb: armed
-  const int colours[] = {levelc::kPig, levelc::kDuck, levelc::kPig, levelc::kDuck};
-  for (int i = 0; i < 4; ++i) {
-    const auto rep = board.land(2, 4 + i, colours[i], 1.0 + i);
-    EXPECT_EQ(rep.m_blasted, 0) << i;
-    EXPECT_EQ(board.first(3, 2), levelc::kBomb) << i;
-  }
-  const auto rep = board.land(1, 2, levelc::kPig, 6.0);
-  EXPECT_EQ(rep.m_blasted, 6);  // the bomb and its five occupied neighbours
-  EXPECT_EQ(board.first(3, 2), -1);
-  EXPECT_EQ(board.first(4, 2), -1);
-}
-
-TEST(LevelcBoard, SpiderEatsThreeSecondsLaterAndWhatItHeldDrops) {
-  const Level level = parseOk(
-      "MinCol 0\nMaxCol 3\nBoard\n"
-      " b . . . . . . .\n"
-      "# u . . . . . .\n");
-  levelc::sim::Board board(level);
-  board.land(1, 0, levelc::kRabbit, 10.0);  // wakes the cobweb; its first neighbour in landing order is the bird
-  board.runMeals(12.9);
-  EXPECT_EQ(board.first(3, 0), levelc::kBird);
-  board.runMeals(13.0);
-  EXPECT_EQ(board.first(3, 0), -1);
-  EXPECT_TRUE(board.cleared());  // the cobweb, the duck and the rabbit hung from the bird
-}
-
-TEST(LevelcPlaytest, EasyBoardIsClearedAndAWallOfBubblesIsNot) {
-  const Level easy = parseOk(
-      "MinCol 0\nMaxCol 6\nBoard\n"
-      "b b b b u u u u\n"
-      " b b b b u u u u\n"
-      "u u u u b b b b\n");
-  const levelc::PlaytestSummary won = levelc::playtestMany(easy, 4, 2.0);
-  EXPECT_EQ(won.m_wins, 4);
-  EXPECT_GT(won.m_meanShots, 0.0);
-
-  // Thirty rows of four colours in stripes is far more than 58 shots can take before the line.
-  std::string wall = "MinCol 0\nMaxCol 33\nBoard\n";
-  for (int r = 33; r >= 4; --r) {
-    wall += r % 2 ? " " : "";
-    for (int c = 0; c < 8; ++c) wall += std::string(1, "bdur"[(c + r) % 4]) + (c < 7 ? " " : "\n");
-  }
-  const levelc::PlaytestSummary lost = levelc::playtestMany(parseOk(wall), 2, 2.0);
-  EXPECT_EQ(lost.m_wins, 0);
-  EXPECT_FALSE(lost.m_firstLoss.empty());
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // The shipped levels
 
 TEST(LevelcShipped, EveryLevelCompilesAndRoundTripsThroughThePackage) {
@@ -354,16 +256,6 @@ TEST(LevelcShipped, EveryLevelCompilesAndRoundTripsThroughThePackage) {
     Level again;
     ASSERT_TRUE(levelc::parseSource(levelc::writeSource(back, ""), name, again, errors));
     EXPECT_EQ(levelc::toXml(again), xml);
-  }
-}
-
-TEST(LevelcShipped, EveryLevelCanBeClearedInTime) {
-  for (const std::string& rel : shippedLevels()) {
-    Level level;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(levelc::parseSource(readFile(std::string(CRITTERPOP_LEVELS_DIR) + "/" + rel), rel, level, errors));
-    const levelc::PlaytestSummary s = levelc::playtestMany(level, 12, 2.0);
-    EXPECT_GE(s.m_wins, 9) << rel << ": " << s.m_firstLoss;
   }
 }
 
