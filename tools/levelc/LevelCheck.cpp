@@ -395,8 +395,9 @@ int checkLevels(const std::vector<std::string>& paths, const CheckOptions& optio
   std::fflush(stdout);
 
   // Lines come out in the order of the sources, each as soon as all its runs are in.
+  // Each level's runs in run order, however the workers finish them, so the table never depends on --jobs.
   std::vector<int> pending(sources.size(), options.m_runs);
-  std::vector<std::vector<RunResult>> byLevel(sources.size());
+  std::vector<std::vector<RunResult>> byLevel(sources.size(), std::vector<RunResult>(std::size_t(options.m_runs)));
   std::size_t printed = 0;
   int failedLevels = 0;
   std::string unplayed;
@@ -448,7 +449,7 @@ int checkLevels(const std::vector<std::string>& paths, const CheckOptions& optio
   };
   playAll(sources, jobs, options, [&](int index, const RunResult& result) {
     const Job& job = jobs[std::size_t(index)];
-    byLevel[std::size_t(job.m_level)].push_back(result);
+    byLevel[std::size_t(job.m_level)][std::size_t(job.m_run - 1)] = result;
     --pending[std::size_t(job.m_level)];
     printReady();
   });
