@@ -3,6 +3,7 @@
 #include "BubbleSprite.h"
 #include "GameLayer.h"
 #include "ShotPredictor.h"
+#include "VisibleRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,10 @@ constexpr float kStepDegrees = 0.25f;
 constexpr float kPulledStepDegrees = 1.0f;
 constexpr float kFirstDegrees = 30.0f;
 constexpr float kLastDegrees = 150.0f;
-// Releases lie this far from the shooter, clear of the pause button and the next bubble.
-constexpr float kReleaseDistance = 200.0f;
+// The finger goes down along the aim as far as the screen allows, so the sight line reaches out to the board the
+// way a player's would; never higher than this, where the pause button is.
+constexpr float kReleaseMargin = 5.0f;
+constexpr float kHighestRelease = 850.0f;
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 // Below this margin (points above the danger line) every bubble added under the board counts against a shot.
 constexpr float kTightMargin = 150.0f;
@@ -49,6 +52,17 @@ struct Run {
     int first;
     int count;
 };
+
+// A point on the aim at `radians` from the shooter, inside the screen and below the pause button.
+engine::Vec2 releaseAlong(float radians)
+{
+    const float dx = std::cos(radians);
+    const float dy = std::sin(radians);
+    float reach = (kHighestRelease - SHOOTER_Y) / dy;
+    if (dx > 0.0f) reach = std::min(reach, (VisibleRect::rightBottom().x - kReleaseMargin - SHOOTER_X) / dx);
+    if (dx < 0.0f) reach = std::min(reach, (VisibleRect::leftBottom().x + kReleaseMargin - SHOOTER_X) / dx);
+    return engine::Vec2(SHOOTER_X + reach * dx, SHOOTER_Y + reach * dy);
+}
 
 template <class Record>
 const Record* recordAt(const std::vector<Record>& records, int row, int col)
@@ -85,8 +99,7 @@ tagShotPlan ShotPlanner::choose() const
     std::vector<Run> runs;
     for (int i = 0; i < aims; ++i) {
         const float radians = (kFirstDegrees + step * static_cast<float>(i)) * kRadiansPerDegree;
-        const engine::Vec2 release(SHOOTER_X + kReleaseDistance * std::cos(radians),
-                                   SHOOTER_Y + kReleaseDistance * std::sin(radians));
+        const engine::Vec2 release = releaseAlong(radians);
         releases.push_back(release);
         const tagAim aim = GameLayer::aimAt(release);
         int row = -1, col = -1;
