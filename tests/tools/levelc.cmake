@@ -28,6 +28,13 @@ if(TARGET levelc_rules)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/levelc/check_plays_the_game.sh $<TARGET_FILE:levelc>
               $<TARGET_FILE:critterpop> ${CRITTERPOP_PACKAGE_DIR})
     set_tests_properties(levelc_check_plays_the_game PROPERTIES TIMEOUT 120)
+
+    # The proof that every shipped level can be won, made by the real game: four games of each, two at a time.
+    list(TRANSFORM CRITTERPOP_LEVEL_SOURCES PREPEND ${CRITTERPOP_LEVELS_DIR}/ OUTPUT_VARIABLE _level_paths)
+    add_test(NAME levelc_check_shipped_levels
+      COMMAND $<TARGET_FILE:levelc> check --runs 4 --jobs 2 --assets ${CRITTERPOP_PACKAGE_DIR}
+              --replays ${CMAKE_CURRENT_BINARY_DIR}/levelc_replays ${_level_paths})
+    set_tests_properties(levelc_check_shipped_levels PROPERTIES TIMEOUT 900)
   endif()
 
   # The game's own decoder, given the same package files.

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""First drafts of the shipped levels: seeded board patterns, played by `levelc check` until they pass.
+"""Drafts of the shipped levels: seeded board patterns, played in the real game by `levelc check` until the robot
+wins them in about the number of shots their place in the story asks for.
 
 Usage: draft_levels.py LEVELC LEVELS_DIR [--force] [Story_n ...]
        draft_levels.py --recomment LEVELS_DIR
@@ -13,6 +14,7 @@ import os
 import random
 import subprocess
 import sys
+import tempfile
 
 STORIES = ["Forest", "Desert", "Icemount", "Swamp", "Ocean", "Volcano"]
 ANIMALS = "bducrp"          # bird, dolphin, duck, crocodile, rabbit, pig
@@ -224,7 +226,9 @@ def specials_for(story, n):
     return out
 
 
-def draft(story, n, attempt):
+def draft(story, n, attempt, deeper=None, more_colours=0):
+    """A board for the level; `deeper` rows more (or fewer) than the story's ramp gives, by default fewer the more
+    attempts were made, and `more_colours` animals beyond the ramp's."""
     s = STORIES.index(story)
     rng = random.Random(f"{story}-{n}-{attempt}")
     t = (n - 1) / 19.0
@@ -236,8 +240,8 @@ def draft(story, n, attempt):
         "Ocean": [3] * 3 + [4] * 10 + [5] * 7,
         "Volcano": [3] * 2 + [4] * 9 + [5] * 7 + [6] * 2,
     }
-    k = colour_ramp[story][n - 1]
-    depth = 5 + round(t * 6) + (s + 1) // 2 - attempt // 3
+    k = min(6, colour_ramp[story][n - 1] + more_colours)
+    depth = 5 + round(t * 6) + (s + 1) // 2 + (-(attempt // 3) if deeper is None else deeper)
     depth = max(5, depth)
     base = 4 if n <= 6 else 3
     top = base + depth - 1
@@ -296,6 +300,10 @@ SHAPE_NOTES = {
     "clusters": "Animals in clumps: look for the clump that holds the most.",
 }
 SPECIAL_NAMES = {"*": "bomb", "!": "poison bubble", "@": "swirl", "#": "cobweb"}
+# Real games per draft, the wins a draft needs, and the depths tried against the ramp's, in order.
+RUNS = 16
+NEED = 14
+DEPTHS = [0, -1, 1, -2, 2, 3, -3, 4, 5, 6]
 
 
 def describe(story, n, name, kind, cells):
@@ -322,7 +330,10 @@ def render(story, n, name, kind, top, cells, note):
 
 def check(levelc, path, runs):
     """Wins and mean robot shots of `runs` real games of the level, or None when levelc could not play it."""
-    out = subprocess.run([levelc, "check", "--runs", str(runs), path], capture_output=True, text=True)
+    jobs = str(min(8, os.cpu_count() or 1))
+    with tempfile.TemporaryDirectory() as replays:
+        out = subprocess.run([levelc, "check", "--runs", str(runs), "--jobs", jobs, "--replays", replays, path],
+                             capture_output=True, text=True)
     rows = out.stdout.strip().splitlines()
     if out.returncode == 2 or len(rows) < 2:
         return None, 0.0
@@ -372,28 +383,31 @@ def main():
                 continue
             if only and tag not in only:
                 continue
-            need = 12 if n <= 8 else 11
-            # Robot shots a level should take: a few at the start of the game, thirty and more at the end.
-            target = 3 + 0.6 * n + 3.5 * STORIES.index(story)
+            # Robot shots a level should take: each story starts near ten and ends near forty.
+            target = 10 + 30 * (n - 1) / 19
             best = None
-            for attempt in range(16):
-                name, kind, top, cells = draft(story, n, attempt)
+            # Boards of the ramp's depth and colours first, then shallower and deeper ones, a few seeds of each,
+            # then all of that with one animal more.
+            tries = [(d, more) for more in (0, 1) for d in DEPTHS for _ in range(3)]
+            for attempt, (deeper, more) in enumerate(tries):
+                name, kind, top, cells = draft(story, n, attempt, deeper, more)
                 if not connected(cells, top):
                     continue
                 text = render(story, n, name, kind, top, cells, "")
                 with open(path, "w") as f:
                     f.write(text)
-                wins, mean = check(levelc, path, 12)
+                wins, mean = check(levelc, path, RUNS)
                 if wins is None:
                     continue
-                score = (wins >= need, -abs(mean - target) if mean < target else 0.0, wins)
+                score = (wins >= NEED, -abs(mean - target), wins)
                 if best is None or score > best[0]:
                     best = (score, text, attempt, wins, mean)
-                if wins >= need and mean >= target:
+                if wins >= NEED and abs(mean - target) <= 0.12 * target:
                     break
             with open(path, "w") as f:
                 f.write(best[1])
-            print(f"{tag}: attempt {best[2]}, wins {best[3]}, mean {best[4]:.1f} (aim {target:.1f})", flush=True)
+            print(f"{tag}: attempt {best[2]}, wins {best[3]}/{RUNS}, mean {best[4]:.1f} (aim {target:.1f})",
+                  flush=True)
     with open(os.path.join(root, "levels.cmake"), "w") as f:
         f.write("# Every shipped level source, in story and level order.\nset(CRITTERPOP_LEVEL_SOURCES\n")
         for rel in sources:
