@@ -141,6 +141,9 @@ public:
     // The sight line, drawn over the background and under every other picture of the layer.
     void draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld) override;
 
+    // The board's velocity now, in metres per second: m_fSpeed, or 0 while the ice power-up holds it.
+    float boardVelocity() const;
+
     // Adds this level's state to a state dump (headless runs).
     void fillState(engine::Json& level) const;
 
@@ -216,8 +219,6 @@ private:
     void registerTouches();
     // Every board body gets the vertical velocity `vy` (metres per second).
     void setBoardVelocity(float vy);
-    // The board's velocity now: m_fSpeed, or 0 while the ice power-up holds it.
-    float boardVelocity() const;
     // Starts a dialog's growth from half size and centres it on the window; the caller adds it.
     void popUpCentred(BaseDialog* dialog);
     // The occupied neighbours of (row, col) in landing order, each in the slot of its number, (-1, -1) elsewhere;

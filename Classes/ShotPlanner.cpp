@@ -75,7 +75,7 @@ const Record* recordAt(const std::vector<Record>& records, int row, int col)
 } // namespace
 
 ShotPlanner::ShotPlanner(const GameLayer& layer, int framesUntilFire, float dt)
-    : m_board(layer), m_fSinkSpeed(layer.m_fSpeed * PTM_RATIO), m_ptAttract(-1.0f, -1.0f), m_fDt(dt),
+    : m_board(layer), m_fSinkSpeed(layer.boardVelocity() * PTM_RATIO), m_ptAttract(-1.0f, -1.0f), m_fDt(dt),
       m_dColour(layer.m_pCurSprite ? layer.m_pCurSprite->getSpriteFlag() : -1),
       m_dNextColour(layer.m_pNextSprite ? layer.m_pNextSprite->getSpriteFlag() : -1)
 {

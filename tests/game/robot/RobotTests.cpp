@@ -55,7 +55,7 @@ protected:
     static ShotPredictor predictorFor(const GameLayer* layer)
     {
         BubbleBoard board = *layer;
-        const float sink = layer->m_fSpeed * PTM_RATIO;
+        const float sink = layer->boardVelocity() * PTM_RATIO;
         board.m_fOffsetY += sink * kFrame;
         engine::Vec2 attract(-1.0f, -1.0f);
         const tagRowCol pull = layer->attractedCell();
