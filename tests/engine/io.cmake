@@ -10,6 +10,7 @@ critterpop_test(engine_io_tests
     io/TextureCacheTest.cpp
     io/SpriteFrameCacheTest.cpp
     io/AudioEngineTest.cpp
+    io/XmlSourceTest.cpp
   LIBS engine PkgConfig::TINYXML)
 target_compile_definitions(engine_io_tests PRIVATE
   IO_FIXTURES="${ENGINE_TEST_FIXTURES}/io"

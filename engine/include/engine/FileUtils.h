@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,10 +39,19 @@ public:
     /// True when `path` is an existing directory.
     bool isDirectoryExist(const std::string& path) const;
 
-    /// The whole file `name` (resolved as above) as text; empty with a log line when it cannot be read.
+    /// The whole file `name` (resolved as above) as text; empty with a log line when it cannot be read or is
+    /// larger than `kMaxReadSize`.
     std::string getStringFromFile(const std::string& name) const;
     /// The whole file `name` as bytes; empty with a log line when it cannot be read.
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
+
+    /// The largest file read whole: many times the largest picture of the package (about 1 MB).
+    static constexpr std::size_t kMaxReadSize = std::size_t(64) << 20;
+    /// Reads the whole file at `path` (no search) into `out` when it is a regular file of at most `maxBytes`
+    /// bytes. A directory, FIFO or device is refused without being read or waited on. False with the reason in
+    /// `error` ("is a directory", "is 70000000 bytes, more than 67108864", or the system's own words); errno is
+    /// ENOENT afterwards when nothing exists at `path`. Logs nothing. Any thread.
+    static bool readFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error);
 
     /// Sets the folder the game may write to; it is created (with its parents) when missing.
     void setWritablePath(const std::string& dir);

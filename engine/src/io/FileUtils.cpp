@@ -44,21 +44,18 @@ std::string withTrailingSlash(std::string dir) {
     return dir;
 }
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readWhole(const std::string& path, std::string& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return false;
+// Why a file of this kind cannot be read whole, or "" when it can.
+std::string refusalFor(const struct stat& st, std::size_t maxBytes) {
+    if (S_ISDIR(st.st_mode)) {
+        return "is a directory";
     }
-    out.clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        out.append(buffer, got);
+    if (!S_ISREG(st.st_mode)) {
+        return "is not a regular file";
     }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    if (std::uint64_t(st.st_size) > maxBytes) {
+        return "is " + std::to_string(st.st_size) + " bytes, more than " + std::to_string(maxBytes);
+    }
+    return std::string();
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -236,11 +233,65 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     std::string content;
-    if (!path.empty() && !readWhole(path, content)) {
-        log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
-        content.clear();
+    std::string error;
+    if (!path.empty() && !readFile(path, kMaxReadSize, content, error)) {
+        log("FileUtils: cannot read \"%s\": %s", path.c_str(), error.c_str());
     }
     return content;
+}
+
+bool FileUtils::readFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error) {
+    out.clear();
+    errno = 0;
+    // Looked at before opening: opening a device can have effects of its own.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int cause = errno;
+        error = std::strerror(cause);
+        errno = cause; // callers tell a missing file from a broken one by it
+        return false;
+    }
+    error = refusalFor(st, maxBytes);
+    if (!error.empty()) {
+        return false;
+    }
+    // Without O_NONBLOCK, a FIFO put there since the look would keep the open waiting for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    error = ::fstat(fd, &st) == 0 ? refusalFor(st, maxBytes) : std::string(std::strerror(errno));
+    if (!error.empty()) {
+        ::close(fd);
+        return false;
+    }
+    // The size is checked again while reading: the file may grow after the look.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = std::strerror(errno);
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (out.size() + std::size_t(got) > maxBytes) {
+            error = "grew past " + std::to_string(maxBytes) + " bytes while being read";
+            break;
+        }
+        out.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    if (!error.empty()) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {

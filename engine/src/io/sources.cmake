@@ -8,4 +8,5 @@ list(APPEND ENGINE_SOURCES
   src/io/TextureCache.cpp
   src/io/UserDefault.cpp
   src/io/Value.cpp
+  src/io/XmlSource.cpp
 )
