@@ -1,6 +1,7 @@
 #include "BestScores.h"
 
 #include "BubbleBoard.h"
+#include "XmlFile.h"
 #include "XmlManager.h"
 
 #include "engine/FileUtils.h"
@@ -29,7 +30,7 @@ Table loadTable(bool& writable)
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path)) return table;
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()) || !doc.RootElement()) {
+    if (!loadXmlFile(doc, path) || !doc.RootElement()) {
         writable = files->renameFile(path, path + ".bad");
         if (writable) engine::log("%s is broken: kept as %s.bad, the bests start again", name, name);
         else engine::log("%s is broken and stays as it is: no best is saved over it", name);

@@ -1,6 +1,7 @@
 #include "BubbleBoard.h"
 
 #include "Base64.h"
+#include "XmlFile.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -206,11 +207,9 @@ bool BubbleBoard::nearestFreeTopCell(const engine::Vec2& from, int& outRow, int&
 bool BubbleBoard::isFileExist(const char* name)
 {
     if (!name) return false;
-    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
-    FILE* fp = std::fopen(path.c_str(), "r");
-    if (!fp) return false;
-    std::fclose(fp);
-    return true;
+    // Only a regular file counts: opening a FIFO left in its place would wait for a writer for ever.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    return files->isFileExist(files->getWritablePath() + name);
 }
 
 std::string BubbleBoard::decodePackaged(const char* folder, const char* name)
@@ -266,11 +265,11 @@ bool BubbleBoard::InitLevelData(const char* path)
 {
     if (!path) return false;
     TiXmlDocument doc;
-    const bool read = doc.LoadFile(path);
+    const bool read = loadXmlFile(doc, path);
     engine::log("fileName = %s", path);
     if (!read) {
-        // What a broken file would give is no level at all, not half of one.
-        engine::log("level file unreadable: %s", doc.ErrorDesc());
+        // What a broken file would give is no level at all, not half of one. A refused file has said why.
+        if (doc.Error()) engine::log("level file unreadable: %s", doc.ErrorDesc());
         return false;
     }
     return fillLevel(doc);
@@ -392,8 +391,7 @@ void BubbleBoard::loadLevel(int story, int level)
         // No copy could be written (a full disk): the level is still played, straight from the package.
         const std::string decoded = decodePackaged(folder, fileName);
         TiXmlDocument doc;
-        doc.Parse(decoded.c_str());
-        loaded = !decoded.empty() && fillLevel(doc);
+        loaded = !decoded.empty() && loadXmlText(doc, decoded, fileName) && fillLevel(doc);
     }
     if (!loaded) {
         engine::log("file not exist");

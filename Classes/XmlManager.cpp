@@ -1,6 +1,7 @@
 #include "XmlManager.h"
 
 #include "BubbleBoard.h"
+#include "XmlFile.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -70,7 +71,7 @@ void appendItem(TiXmlElement* story, int stars)
 bool loadDocument(TiXmlDocument& doc, const std::string& path)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
-    return doc.LoadFile(path.c_str());
+    return loadXmlFile(doc, path);
 }
 
 // A progress file the game can use: a root element, holding the stories when `needsStories`.

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/XmlSource.h"
 
 #include <tinyxml.h>
 
@@ -12,9 +13,6 @@
 namespace engine {
 
 namespace {
-
-// Deeper trees than this are refused rather than risking the stack on a hostile file.
-constexpr int kMaxDepth = 256;
 
 // TinyXML folds runs of blanks in text by default, which would change strings; this keeps them for one parse and
 // puts the global setting back afterwards.
@@ -104,20 +102,18 @@ bool parseReal(const std::string& text, double& out) {
 
 class Parser {
 public:
-    bool parse(const TiXmlElement* element, int depth, Value& out) {
-        if (depth > kMaxDepth) {
-            return fail(element, "nested too deeply");
-        }
+    // Recursion is safe: XmlSource refused anything nested deeper than a few dozen elements.
+    bool parse(const TiXmlElement* element, Value& out) {
         const std::string& tag = element->ValueStr();
         if (tag == "dict") {
-            return parseDict(element, depth, out);
+            return parseDict(element, out);
         }
         if (tag == "array") {
             Value array;
             ValueVector& items = array.getValueVector();
             for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
                 Value item;
-                if (!parse(child, depth + 1, item)) {
+                if (!parse(child, item)) {
                     return false;
                 }
                 items.push_back(std::move(item));
@@ -167,7 +163,7 @@ public:
     const std::string& reason() const { return m_reason; }
 
 private:
-    bool parseDict(const TiXmlElement* element, int depth, Value& out) {
+    bool parseDict(const TiXmlElement* element, Value& out) {
         Value dict;
         dict.getValueMap();
         for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
@@ -180,7 +176,7 @@ private:
                 return fail(child, "key \"" + key + "\" has no value");
             }
             Value item;
-            if (!parse(valueElement, depth + 1, item)) {
+            if (!parse(valueElement, item)) {
                 return false;
             }
             // A repeated key keeps its first place and the last value, as other readers do.
@@ -201,11 +197,13 @@ private:
 
 } // namespace
 
-Value PlistReader::readString(const std::string& xml, const std::string& nameForLog) {
+namespace {
+
+Value parseSource(const XmlSource& source, const std::string& nameForLog) {
     TiXmlDocument document;
     {
         KeepWhiteSpace keep;
-        document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        document.Parse(source.text(), nullptr, TIXML_ENCODING_UTF8);
     }
     if (document.Error()) {
         log("plist: %s: %s at line %d", nameForLog.c_str(), document.ErrorDesc(), document.ErrorRow());
@@ -231,11 +229,22 @@ Value PlistReader::readString(const std::string& xml, const std::string& nameFor
     }
     Parser parser;
     Value result;
-    if (!parser.parse(valueElement, 0, result)) {
+    if (!parser.parse(valueElement, result)) {
         log("plist: %s: %s", nameForLog.c_str(), parser.reason().c_str());
         return Value();
     }
     return result;
+}
+
+} // namespace
+
+Value PlistReader::readString(const std::string& xml, const std::string& nameForLog) {
+    XmlSource source;
+    if (!source.loadText(xml)) {
+        log("plist: %s: %s", nameForLog.c_str(), source.error().c_str());
+        return Value();
+    }
+    return parseSource(source, nameForLog);
 }
 
 Value PlistReader::readFile(const std::string& name) {
@@ -244,12 +253,12 @@ Value PlistReader::readFile(const std::string& name) {
         log("plist: %s: file not found", name.c_str());
         return Value();
     }
-    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        log("plist: %s: empty or unreadable file", name.c_str());
+    XmlSource source;
+    if (!source.loadFile(path)) {
+        log("plist: %s: %s", name.c_str(), source.error().c_str());
         return Value();
     }
-    return readString(text, name);
+    return parseSource(source, name);
 }
 
 ValueMap PlistReader::readValueMap(const std::string& name) {

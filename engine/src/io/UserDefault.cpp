@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/XmlSource.h"
 
 #include <tinyxml.h>
 
@@ -82,6 +83,32 @@ bool parseReal(const std::string& text, double& out) {
     return *end == '\0';
 }
 
+// Reads the entries of a settings file into `values`; why the file is broken, or "" when it is not.
+std::string readEntries(const char* xml, std::map<std::string, std::string>& values) {
+    TiXmlDocument document;
+    const bool previous = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    document.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+    TiXmlBase::SetCondenseWhiteSpace(previous);
+
+    const TiXmlElement* root = document.RootElement();
+    if (document.Error()) {
+        return std::string(document.ErrorDesc()) + " at line " + std::to_string(document.ErrorRow());
+    }
+    if (!root || root->ValueStr() != kRootName) {
+        return "no <userDefault> root";
+    }
+    for (const TiXmlElement* e = root->FirstChildElement(kEntryName); e; e = e->NextSiblingElement(kEntryName)) {
+        const char* key = e->Attribute("key");
+        if (!key) {
+            return "an entry without a key at line " + std::to_string(e->Row());
+        }
+        const char* value = e->Attribute("value");
+        values[key] = value ? std::string(value) : textOf(e);
+    }
+    return std::string();
+}
+
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -99,37 +126,14 @@ void UserDefault::destroyInstance() {
 UserDefault::UserDefault() : m_path(FileUtils::getInstance()->getWritablePath() + kFileName) { load(); }
 
 void UserDefault::load() {
-    FileUtils* files = FileUtils::getInstance();
-    std::FILE* probe = std::fopen(m_path.c_str(), "rb");
-    if (!probe) {
-        return; // first run: nothing stored yet
-    }
-    std::fclose(probe);
-    const std::string text = files->getStringFromFile(m_path);
-
-    TiXmlDocument document;
-    const bool previous = TiXmlBase::IsWhiteSpaceCondensed();
-    TiXmlBase::SetCondenseWhiteSpace(false);
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    TiXmlBase::SetCondenseWhiteSpace(previous);
-
+    XmlSource source;
     std::string reason;
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error()) {
-        reason = std::string(document.ErrorDesc()) + " at line " + std::to_string(document.ErrorRow());
-    } else if (!root || root->ValueStr() != kRootName) {
-        reason = "no <userDefault> root";
-    }
-    if (reason.empty()) {
-        for (const TiXmlElement* e = root->FirstChildElement(kEntryName); e; e = e->NextSiblingElement(kEntryName)) {
-            const char* key = e->Attribute("key");
-            if (!key) {
-                reason = "an entry without a key at line " + std::to_string(e->Row());
-                break;
-            }
-            const char* value = e->Attribute("value");
-            m_values[key] = value ? std::string(value) : textOf(e);
-        }
+    if (source.loadFile(m_path)) {
+        reason = readEntries(source.text(), m_values);
+    } else if (source.isMissing()) {
+        return; // first run: nothing stored yet
+    } else {
+        reason = source.error();
     }
     if (!reason.empty()) {
         // Keep nothing half-read, and keep the file itself for whoever wants to rescue it.

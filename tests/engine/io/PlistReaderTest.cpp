@@ -127,6 +127,7 @@ TEST_F(PlistReaderTest, BrokenPlistsLogTheirReasonAndGiveNull) {
         {"empty integer", "<plist><integer/></plist>", "bad integer"},
         {"bad real", "<plist><real>one</real></plist>", "bad real"},
         {"bad base64", "<plist><data>AA*=</data></plist>", "bad base64 data"},
+        {"cut short in a UTF-8 sequence", "<plist><string>caf\xC3", "a UTF-8 sequence is cut short at line 1"},
         {"broken deep inside", "<plist><array><array><dict><key>k</key><integer>x</integer></dict></array></array></plist>",
          "line 1: bad integer"},
     };
@@ -157,8 +158,8 @@ TEST_F(PlistReaderTest, MissingOrEmptyFilesAndWrongRootsGiveEmptyResults) {
 
 TEST_F(PlistReaderTest, DeepNestingIsRefusedNotRecursedForever) {
     std::string xml = "<plist>";
-    for (int i = 0; i < 300; ++i) xml += "<array>";
-    for (int i = 0; i < 300; ++i) xml += "</array>";
+    for (int i = 0; i < 50000; ++i) xml += "<array>";
+    for (int i = 0; i < 50000; ++i) xml += "</array>";
     xml += "</plist>";
     engine::LogCapture log;
     EXPECT_TRUE(PlistReader::readString(xml, "deep.plist").isNull());

@@ -3,7 +3,10 @@
 #include "IoTestSupport.h"
 #include "engine/Log.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 using engine::UserDefault;
 
@@ -98,6 +101,38 @@ TEST_F(UserDefaultTest, ABrokenFileIsLoggedKeptAsBadAndReplacedOnlyByTheNextFlus
 
         store->setIntegerForKey("num", 40);
         EXPECT_EQ(iotest::readAll(file + ".bad"), content);
+        EXPECT_EQ(restart()->getIntegerForKey("num", 300), 40);
+    }
+}
+
+TEST_F(UserDefaultTest, WhatCannotBeReadSafelyStartsEmptyWithTheReasonAndIsSetAside) {
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) deep += "<userDefault>";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { std::filesystem::create_directories(file); }, "is a directory"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "is not a regular file"},
+        {"50,000 nested elements", [&] { iotest::writeAll(file, deep); }, "nested too deeply"},
+        {"cut short in a UTF-8 sequence",
+         [&] { iotest::writeAll(file, "<userDefault><entry key=\"num\" value=\"12\xC3"); },
+         "a UTF-8 sequence is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        std::filesystem::remove_all(file + ".bad");
+        c.make();
+        engine::LogCapture log;
+        UserDefault* store = restart();
+        EXPECT_TRUE(log.contains("UserDefault: " + file + ": " + c.reason)) << c.reason;
+        EXPECT_EQ(store->getIntegerForKey("num", 300), 300);
+
+        store->setIntegerForKey("num", 40);
+        EXPECT_TRUE(std::filesystem::exists(file + ".bad"));
         EXPECT_EQ(restart()->getIntegerForKey("num", 300), 40);
     }
 }

@@ -1,0 +1,108 @@
+// Damaged and hostile files and input through the real readers and scenes: each gets a clear log line and a
+// safe fallback, never a crash, a hang or memory exhaustion.
+#include "BubbleBoard.h"
+#include "LevelLayer.h"
+#include "SceneSupport.h"
+
+#include "engine/AutoreleasePool.h"
+#include "engine/Log.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+using gametest::LevelScene;
+using gametest::SceneFixture;
+using gametest::TempFolders;
+using gametest::levelXml;
+
+namespace {
+
+std::string deeplyNested(int depth)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n";
+    for (int i = 0; i < depth; ++i) xml += "<a>";
+    for (int i = 0; i < depth; ++i) xml += "</a>";
+    return xml;
+}
+
+// One way of spoiling a file the game reads, and what the log must say about it.
+struct Damage {
+    const char* what;
+    std::function<void(const std::string& path)> apply;
+    const char* reason;
+};
+
+std::vector<Damage> damages(const std::string& validXml)
+{
+    return {
+        {"a folder in its place", [](const std::string& p) { std::filesystem::create_directories(p); },
+         "is a directory"},
+        {"a FIFO in its place", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is not a regular file"},
+        {"50,000 nested elements", [](const std::string& p) { TempFolders::writeFile(p, deeplyNested(50000)); },
+         "nested too deeply"},
+        // TinyXML reads past the end of its buffer over the cut-short sequence (valgrind sees it).
+        {"cut short in a UTF-8 sequence",
+         [validXml](const std::string& p) { TempFolders::writeFile(p, validXml.substr(0, validXml.size() / 2) + "\xF0"); },
+         "a UTF-8 sequence is cut short"},
+    };
+}
+
+class HostileFiles : public SceneFixture {};
+
+} // namespace
+
+TEST_F(HostileFiles, ALevelFileThatCannotBeTrustedLeavesTheBoardEmpty)
+{
+    const std::string xml = levelXml(0, 2, {{0, 0, {3, 9}}, {2, 7, {5, 9}}});
+    for (const Damage& d : damages(xml)) {
+        SCOPED_TRACE(d.what);
+        TempFolders folders;
+        d.apply(folders.writable() + "Forest_1.xml");
+        // Only a regular file counts as a level file at all.
+        const bool regular = std::filesystem::is_regular_file(folders.writable() + "Forest_1.xml");
+        auto board = std::make_unique<BubbleBoard>();
+        engine::LogCapture log;
+        board->loadLevel(1, 1);
+        EXPECT_TRUE(log.contains(regular ? d.reason : "file not exist"));
+        EXPECT_EQ(board->m_dMaxCol, -1);
+        for (int r = 0; r < MAX_ROW; ++r)
+            for (int c = 0; c < MAX_COL; ++c) EXPECT_TRUE(board->m_arrBubble[r][c].flags.empty()) << r << "," << c;
+    }
+}
+
+TEST_F(HostileFiles, AProgressFileThatCannotBeTrustedIsTakenFromThePackageByTheLevelSelection)
+{
+    const std::string stories = gametest::readFile(std::string(GAME_TEST_FIXTURES) + "/progress/storyConfig.xml");
+    const std::string levels = gametest::readFile(std::string(GAME_TEST_FIXTURES) + "/progress/levelConfig.xml");
+    for (const char* name : {"storyConfig.xml", "levelConfig.xml"}) {
+        for (const Damage& d : damages(std::string(name) == "storyConfig.xml" ? stories : levels)) {
+            SCOPED_TRACE(std::string(name) + ": " + d.what);
+            TempFolders folders;
+            folders.writePackageFile("storyConfig.xml", stories);
+            folders.writePackageFile("levelConfig.xml", levels);
+            folders.writeWritableFile("storyConfig.xml", stories);
+            folders.writeWritableFile("levelConfig.xml", levels);
+            std::filesystem::remove(folders.writable() + name);
+            d.apply(folders.writable() + name);
+            // A folder or FIFO is no progress file at all; a regular file is read, refused and set aside.
+            const bool regular = std::filesystem::is_regular_file(folders.writable() + name);
+            engine::AutoreleasePool::PoolScope pool;
+            engine::LogCapture log;
+            ASSERT_NE(LevelLayer::create(), nullptr);
+            if (regular) {
+                EXPECT_TRUE(log.contains(folders.writable() + name + ": " + d.reason)) << d.reason;
+            }
+            const XmlManager* xml = shareXmlManager();
+            ASSERT_EQ(xml->m_vecStory.size(), 2u);
+            EXPECT_EQ(xml->m_vecStory[0].m_dLevelNum, 3);
+            EXPECT_EQ(xml->m_vecLevelStar, std::vector<int>{0});
+        }
+    }
+}
