@@ -267,6 +267,11 @@ bool XmlManager::SetStoryInfo()
     if (!progress.storiesOk) return false;
     for (TiXmlElement* story = progress.stories.RootElement()->FirstChildElement(); story;
          story = story->NextSiblingElement()) {
+        const int number = static_cast<int>(m_vecStory.size()) + 1;
+        if (!BubbleBoard::storyName(number)) {
+            engine::log("storyConfig.xml: the package has no story %d; it and those after it are ignored", number);
+            break;
+        }
         structStory rec;
         copyText(rec.m_strTitleFrame, nthChildElement(story, 1));
         copyText(rec.m_strOpenFrame, nthChildElement(story, 2));

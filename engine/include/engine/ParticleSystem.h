@@ -40,6 +40,9 @@ public:
     /// End size (or end radius) meaning "same as the start".
     static constexpr float kStartSizeEqualToEndSize = -1.f;
     static constexpr float kStartRadiusEqualToEndRadius = -1.f;
+    /// The most particles a description file may ask for: far above any effect of the game (a few hundred), far
+    /// below what would exhaust memory.
+    static constexpr int kMaxFileParticles = 10000;
 
     /// An empty system for up to `count` particles (nothing else set), autoreleased.
     static ParticleSystem* createWithTotalParticles(unsigned count);

@@ -88,10 +88,15 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& textureFolder) {
-    const int maxParticles = integer(dict, "maxParticles");
+    int maxParticles = integer(dict, "maxParticles");
     if (maxParticles <= 0) {
         log("ParticleSystem: description without particles (maxParticles %d)", maxParticles);
         return false;
+    }
+    if (maxParticles > kMaxFileParticles) {
+        log("ParticleSystem: maxParticles %d is more than %d, using %d", maxParticles, kMaxFileParticles,
+            kMaxFileParticles);
+        maxParticles = kMaxFileParticles;
     }
     if (!initWithTotalParticles(unsigned(maxParticles))) {
         return false;

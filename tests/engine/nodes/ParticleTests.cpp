@@ -3,6 +3,13 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 using namespace engine;
 using namespace nodestest;
 
@@ -46,6 +53,21 @@ TEST_F(ParticleTest, DescriptionFileSetsTheEmitter) {
     capture.clear();
     EXPECT_EQ(ParticleSystemQuad::create(fixture("no_such.plist")), nullptr);
     EXPECT_TRUE(capture.contains("no_such.plist"));
+}
+
+TEST_F(ParticleTest, AFileAskingForBillionsOfParticlesGetsTheMostAFileMay) {
+    std::ifstream in(fixture("burst.plist"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string count = "<integer>20</integer>";
+    text.replace(text.find(count), count.size(), "<integer>2147483647</integer>");
+    const std::string path = ::testing::TempDir() + "greedy_" + std::to_string(::getpid()) + ".plist";
+    std::ofstream(path) << text;
+    LogCapture capture;
+    ParticleSystemQuad* system = ParticleSystemQuad::create(path);
+    std::remove(path.c_str());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getTotalParticles(), unsigned(ParticleSystem::kMaxFileParticles));
+    EXPECT_TRUE(capture.contains("ParticleSystem: maxParticles 2147483647 is more than 10000, using 10000"));
 }
 
 TEST_F(ParticleTest, EmitsOnlyWhileRunningThenRemovesItselfWhenFinished) {
