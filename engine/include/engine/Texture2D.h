@@ -15,7 +15,12 @@ namespace engine {
 /// or come from `setPixels` for images made in memory (labels, particle textures embedded in description files).
 class Texture2D : public Ref {
 public:
-    /// A texture for the PNG at `path` (full path); null with a log line when the file is missing or no PNG.
+    /// The widest and tallest picture the renderers take (phones draw at least this much; every sheet of the
+    /// package is 2048 or less). A file claiming more is refused from its header, before anything decodes it.
+    static constexpr int kMaxSize = 4096;
+
+    /// A texture for the PNG at `path` (full path); null with a log line when the file is missing, no PNG, or
+    /// larger than `kMaxSize` either way.
     static Texture2D* createWithFile(const std::string& path);
     /// A texture over straight-alpha RGBA8 pixels, row 0 at the top; `key` names it in logs and caches.
     static Texture2D* createWithPixels(const std::string& key, int width, int height, std::vector<std::uint8_t> rgba);

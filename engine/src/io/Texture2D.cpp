@@ -23,6 +23,12 @@ Texture2D* Texture2D::createWithFile(const std::string& path) {
         log("Texture2D: \"%s\" is missing or no PNG", path.c_str());
         return nullptr;
     }
+    if (width > kMaxSize || height > kMaxSize) {
+        // Decoding it would allocate width x height x 4 bytes (3.4 GB for 30000 x 30000) before failing.
+        log("Texture2D: \"%s\" is %d x %d, larger than the %d x %d a texture may be", path.c_str(), width, height,
+            kMaxSize, kMaxSize);
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->m_path = path;
     texture->m_key = path;

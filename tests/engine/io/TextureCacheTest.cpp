@@ -53,6 +53,29 @@ TEST_F(TextureCacheTest, ReadsThePixelSizeFromThePngHeader) {
     EXPECT_FALSE(engine::readPngSize(dir() + "missing.png", w, h));
 }
 
+TEST_F(TextureCacheTest, APictureLargerThanATextureMayBeIsRefusedFromItsHeader) {
+    // The header alone claims the size; nothing needs to decode the pixels to refuse it.
+    const std::string good = iotest::readAll(iotest::fixture("sheets/sheet_tex.png"));
+    auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = char((w >> (24 - 8 * i)) & 0xff);
+            bytes[20 + i] = char((h >> (24 - 8 * i)) & 0xff);
+        }
+        return bytes;
+    };
+    iotest::writeAll(dir() + "huge.png", withSize(30000, 30000));
+    iotest::writeAll(dir() + "tall.png", withSize(16, Texture2D::kMaxSize + 1));
+    iotest::writeAll(dir() + "largest.png", withSize(Texture2D::kMaxSize, Texture2D::kMaxSize));
+    engine::LogCapture log;
+    TextureCache* cache = TextureCache::getInstance();
+    EXPECT_EQ(cache->addImage(dir() + "huge.png"), nullptr);
+    EXPECT_TRUE(log.contains("huge.png\" is 30000 x 30000, larger than the 4096 x 4096 a texture may be"));
+    EXPECT_EQ(cache->addImage(dir() + "tall.png"), nullptr);
+    ASSERT_NE(cache->addImage(dir() + "largest.png"), nullptr);
+    EXPECT_EQ(cache->addImage(dir() + "largest.png")->getPixelsWide(), Texture2D::kMaxSize);
+}
+
 TEST_F(TextureCacheTest, EachPictureIsLoadedOnceWhateverItsName) {
     TextureCache* cache = TextureCache::getInstance();
     Texture2D* byName = cache->addImage("sheets/sheet_tex.png");
