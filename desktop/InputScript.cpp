@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/TouchDispatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,13 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::strin
         double x = 0, y = 0;
         if (!parseNumber(words[2], x) || !parseNumber(words[3], y)) {
             reason = "'" + kind + "' needs numbers for x and y";
+            return false;
+        }
+        // The game would ignore such a touch: say so here, where the line is known.
+        const double limit = engine::TouchDispatcher::kMaxCoordinate;
+        if (std::fabs(x) > limit || std::fabs(y) > limit) {
+            reason = "'" + kind + "' needs x and y from -" + std::to_string(long(limit)) + " to " +
+                     std::to_string(long(limit)) + ", not " + words[2] + " " + words[3];
             return false;
         }
         e.point = engine::Vec2(float(x), float(y));

@@ -163,6 +163,10 @@ TEST(InputScript, MalformedLineStopsWithItsNumber) {
         {"1 down 1\n", "line 1: 'down' needs <x> <y> [id]"},
         {"1 up 1 2 3 4\n", "line 1: 'up' needs <x> <y> [id]"},
         {"1 move x 2\n", "line 1: 'move' needs numbers"},
+        {"1 move inf 2\n", "line 1: 'move' needs numbers"},
+        // A finite double, but an infinite float: the game would have no place for it.
+        {"0 down 1 2\n0.5 down 1e39 500\n", "line 2: 'down' needs x and y from -1000000 to 1000000, not 1e39 500"},
+        {"1 up 5 -2e6\n", "line 1: 'up' needs x and y from -1000000 to 1000000, not 5 -2e6"},
         {"1 down 1 2 1.5\n", "line 1: touch id '1.5'"},
         {"1 key home\n", "line 1: 'key' needs back or menu"},
         {"1 background now\n", "line 1: 'background' takes nothing more"},

@@ -132,3 +132,35 @@ TEST_F(HostileFiles, CountsInTheStoryFileAreClampedToWhatThePackageHolds)
     EXPECT_EQ(read[1].m_dLevelNum, 0);
     EXPECT_EQ(read[5].m_dLevelNum, 20);
 }
+
+TEST_F(LevelScene, TouchesOffAnyScreenAreIgnoredAndTheLevelPlaysOn)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // 1e39 in a script or from a shell is a finite double but an infinite float; 1e30 squares to one.
+    const engine::Vec2 points[] = {engine::Vec2(inf, 500), engine::Vec2(270, -inf), engine::Vec2(nan, 500),
+                                   engine::Vec2(1e30f, 1e30f)};
+    for (const engine::Vec2& bad : points) {
+        SCOPED_TRACE(std::to_string(bad.x) + ", " + std::to_string(bad.y));
+        GameLayer* layer = startLive(levelXml(0, 2, {{2, 3, {4, 9}}}));
+        ASSERT_NE(layer, nullptr);
+        BubbleSprite* loaded = layer->m_pCurSprite;
+        engine::LogCapture log;
+        tap(bad);
+        runFrames(30);
+        EXPECT_EQ(layer->m_pShootSprite, nullptr);
+        EXPECT_EQ(layer->m_pCurSprite, loaded);
+        EXPECT_TRUE(log.contains("ignored"));
+
+        // A finger that slides off to nowhere and lifts there shoots where it last was.
+        engine::Director* director = engine::Director::getInstance();
+        director->pushTouchEvent(engine::TouchPhase::Began, 1, engine::Vec2(250, 600));
+        director->pushTouchEvent(engine::TouchPhase::Moved, 1, bad);
+        director->pushTouchEvent(engine::TouchPhase::Ended, 1, bad);
+        runFrames(1);
+        EXPECT_EQ(layer->m_ptRelease, engine::Vec2(250, 600));
+        EXPECT_EQ(layer->m_pShootSprite, loaded);
+        runUntilStill(layer);
+        EXPECT_TRUE(layer->m_bCanShoot);
+    }
+}

@@ -81,8 +81,16 @@ public:
     /// Whether events are dispatched now.
     bool isDispatchEvents() const { return m_dispatchEvents; }
 
+    /// The farthest a touch may lie from the origin on either axis, in design points: hundreds of screens away,
+    /// and still finite when game code squares it in float.
+    static constexpr float kMaxCoordinate = 1e6f;
+    /// True when `location` is finite and within `kMaxCoordinate` on both axes.
+    static bool isUsableLocation(const Vec2& location);
+
     /// Dispatches one event of `points` sharing `phase`. Began creates the touch, moved updates its locations,
-    /// ended and cancelled deliver and then forget it. Unknown ids on moved/ended are ignored. Main thread only.
+    /// ended and cancelled deliver and then forget it. Unknown ids on moved/ended are ignored. A point that is
+    /// not a usable location (a broken shell or device) is ignored with a log line: its began and moves are
+    /// dropped, its end or cancel ends the touch where it last was. Main thread only.
     void handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     /// One touch; same as `handleTouches` with one point.
     void handleTouch(TouchPhase phase, int id, const Vec2& location);

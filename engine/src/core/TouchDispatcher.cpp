@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -169,6 +170,12 @@ void TouchDispatcher::applyPending()
     sortLists();
 }
 
+bool TouchDispatcher::isUsableLocation(const Vec2& location)
+{
+    // Written so that NaN fails too.
+    return std::fabs(location.x) <= kMaxCoordinate && std::fabs(location.y) <= kMaxCoordinate;
+}
+
 void TouchDispatcher::handleTouch(TouchPhase phase, int id, const Vec2& location)
 {
     handleTouches(phase, {TouchPoint{id, location}});
@@ -186,6 +193,14 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
     std::vector<Touch*> touches;
     touches.reserve(points.size());
     for (const TouchPoint& point : points) {
+        const bool usable = isUsableLocation(point.location);
+        if (!usable) {
+            log("TouchDispatcher: touch %d at (%g, %g) ignored", point.id, double(point.location.x),
+                double(point.location.y));
+            if (phase == TouchPhase::Began || phase == TouchPhase::Moved) {
+                continue;
+            }
+        }
         auto it = m_touches.find(point.id);
         if (phase == TouchPhase::Began) {
             if (it != m_touches.end()) {
@@ -202,7 +217,9 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
                 continue;
             }
             it->second->previousLocation = it->second->location;
-            it->second->location = point.location;
+            if (usable) {
+                it->second->location = point.location;
+            }
         }
         const bool unseen = std::find(m_unseen.begin(), m_unseen.end(), point.id) != m_unseen.end();
         if (phase == TouchPhase::Began) {
