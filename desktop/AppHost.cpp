@@ -120,6 +120,11 @@ bool AppHost::prepare(const std::string& exePath, bool headless, std::string& er
     engine::FontRasterizer::setCurrent(m_fonts.get());
     engine::log("critterpop: package %s, data %s", m_packageDir.empty() ? "(none)" : m_packageDir.c_str(),
                 m_dataDir.c_str());
+    // Opening succeeds on a full disk (or /dev/full); the first line flushed tells.
+    if (m_logFile && !*m_logFile) {
+        error = "cannot write the log file " + m_options.logFile;
+        return false;
+    }
     return true;
 }
 

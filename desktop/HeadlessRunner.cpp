@@ -73,17 +73,19 @@ engine::Json headlessState(double time, unsigned long long frames) {
 
 bool writeState(const std::string& target, double time, unsigned long long frames, std::string& error) {
     std::string json = headlessState(time, frames).dump();
+    bool written = false;
     if (target == "-") {
         std::cout << json << std::endl;
-        return true;
+        written = bool(std::cout);
+    } else {
+        std::ofstream out(target, std::ios::out | std::ios::trunc);
+        out << json << '\n';
+        // A full disk shows only when the buffer is flushed.
+        out.close();
+        written = bool(out);
     }
-    std::ofstream out(target, std::ios::out | std::ios::trunc);
-    out << json << '\n';
-    if (!out) {
-        error = "cannot write the state file " + target;
-        return false;
-    }
-    return true;
+    if (!written) error = "cannot write the state file " + target;
+    return written;
 }
 
 void installHeadlessClock(const ShellOptions& options) {
@@ -137,7 +139,7 @@ int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) 
                 taken[i] = true;
                 if (!offscreen->savePng(options.screenshots[i].file)) {
                     error = "cannot write the screenshot " + options.screenshots[i].file;
-                    status = 1;
+                    status = 2;
                 }
             }
             if (status != 0) break;
@@ -160,7 +162,7 @@ int runHeadless(const ShellOptions& options, AppHost& host, std::string& error) 
         std::string stateError;
         if (!writeState(options.stateFile, gameTime, frame, stateError) && status == 0) {
             error = stateError;
-            status = 1;
+            status = 2;
         }
     }
     director->setRenderer(nullptr);

@@ -4,11 +4,15 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/TouchDispatcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -109,16 +113,41 @@ bool parseInputScript(const std::string& text, std::vector<ScriptEvent>& events,
     return true;
 }
 
-bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script " + path;
+bool readScriptText(const std::string& path, std::string& text, std::string& reason) {
+    constexpr std::size_t kMaxBytes = engine::FileUtils::kMaxReadSize;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        reason = "is a directory";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + std::size_t(in.gcount()) > kMaxBytes) {
+            reason = "is more than " + std::to_string(kMaxBytes) + " bytes";
+            return false;
+        }
+        text.append(buffer, std::size_t(in.gcount()));
+    }
+    if (in.bad()) {
+        reason = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+    std::string text;
     std::string reason;
-    if (!parseInputScript(text.str(), events, reason)) {
+    if (!readScriptText(path, text, reason)) {
+        error = "cannot read the input script " + path + ": " + reason;
+        return false;
+    }
+    if (!parseInputScript(text, events, reason)) {
         error = path + ": " + reason;
         return false;
     }

@@ -31,6 +31,11 @@ struct ScriptEvent {
 /// by time, lines of equal time in file order. False with "line N: <reason>" in `error` at the first bad line.
 bool parseInputScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
 
+/// Reads the text of a script or replay: a file or a pipe (`--input <(...)`) of at most 64 MB. False with the
+/// reason in `reason`: a folder is an error, not a run without input, and an endless device is an error, not an
+/// endless read.
+bool readScriptText(const std::string& path, std::string& text, std::string& reason);
+
 /// Reads and parses the script at `path`; false with "FILE: line N: <reason>" (or why it cannot be read).
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 

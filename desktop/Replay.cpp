@@ -113,15 +113,13 @@ bool readReplay(const std::string& text, ShellOptions& o, std::string& error) {
 
 bool prepareReplayOptions(ShellOptions& options, std::string& error) {
     if (!options.replayFile.empty()) {
-        std::ifstream in(options.replayFile, std::ios::binary);
-        if (!in) {
-            error = "cannot read the replay " + options.replayFile;
+        std::string text;
+        std::string reason;
+        if (!readScriptText(options.replayFile, text, reason)) {
+            error = "cannot read the replay " + options.replayFile + ": " + reason;
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string reason;
-        if (!readReplay(text.str(), options, reason)) {
+        if (!readReplay(text, options, reason)) {
             error = options.replayFile + ": " + reason;
             return false;
         }
@@ -152,6 +150,11 @@ bool ReplayRecorder::open(const std::string& path, const ShellOptions& options, 
     m_out << kFirstLine << "\n# clock " << clock << "\n# start " << options.start << "\n# story " << options.story
           << "\n# level " << options.level << "\n# fps " << options.fps << "\n";
     m_out.flush();
+    // Opening succeeds on a full disk (or /dev/full); the first lines flushed tell.
+    if (!m_out) {
+        error = "cannot write the recording " + path;
+        return false;
+    }
     m_open = true;
     engine::Director::getInstance()->addInputObserver(this);
     return true;

@@ -48,7 +48,7 @@ std::string shellUsage() {
            "  --replay FILE        play a recording again (window: at real speed; a touch or key takes over)\n"
            "  --state FILE         JSON state at the end, headless or when the window closes ('-': standard output)\n"
            "  --headless           run without a window at a fixed frame time:\n"
-           "    --seconds S        game time to run (default 10)\n"
+           "    --seconds S        game time to run, at most 86400 (default 10)\n"
            "    --fps N            frames per second of game time (default 60)\n"
            "    --clock T          wall-clock seconds the game sees at start (default: now)\n"
            "    --input FILE       scripted input, one event a line:\n"
@@ -139,7 +139,11 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
         } else if (arg == "--seconds") {
             markHeadless();
             if (!takeValue(v)) return false;
-            if (!parseNumber(v, o.seconds) || o.seconds < 0.0) { error = "--seconds needs a number of 0 or more, not '" + v + "'"; return false; }
+            if (!parseNumber(v, o.seconds) || o.seconds < 0.0 || o.seconds > kMaxHeadlessSeconds) {
+                error = "--seconds needs a number from 0 to " + std::to_string(int(kMaxHeadlessSeconds)) + ", not '" +
+                        v + "'";
+                return false;
+            }
             o.secondsGiven = true;
         } else if (arg == "--fps") {
             markHeadless();

@@ -8,6 +8,9 @@ namespace shell {
 /// Reads a whole string as a finite decimal number (no trailing characters). False leaves `out` unchanged.
 bool parseNumber(const std::string& text, double& out);
 
+/// The longest headless run, in seconds of game time: a day, 86.4 million frames at the highest `--fps`.
+constexpr double kMaxHeadlessSeconds = 86400.0;
+
 /// One `--screenshot T=FILE.png`.
 struct ScreenshotRequest {
     double time = 0.0;

@@ -34,7 +34,7 @@ int runWindow(const ShellOptions& options, AppHost& host, std::string& error) {
     settings.shutdown = [&]() {
         if (!options.stateFile.empty() &&
             !writeState(options.stateFile, gameTime, engine::Director::getInstance()->getTotalFrames(), error))
-            status = 1;
+            status = 2;
         host.shutdown();
     };
     if (!options.recordFile.empty() || !options.replayFile.empty()) settings.fixedFrame = 1.0 / double(options.fps);

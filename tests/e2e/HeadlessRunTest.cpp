@@ -314,6 +314,38 @@ TEST_F(HeadlessRun, BadReplaysStopWithTheLineAndExitTwo) {
     EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
 }
 
+TEST_F(HeadlessRun, UnusableTargetsAndInputsExitTwoWithOneLine) {
+    // Each is bounded: none of these may run on for ever, read for ever or report success.
+    fs::create_directories(path("folder"));
+    script("far.txt", "0 down 1 2\n0.5 down 1e39 500\n");
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--state /dev/full", "cannot write the state file /dev/full"},
+        {"--log /dev/full", "cannot write the log file /dev/full"},
+        {"--screenshot 0.5=/dev/full", "cannot write the screenshot /dev/full"},
+        {"--input " + file("folder"), "folder: is a directory"},
+        {"--input /dev/zero", "cannot read the input script /dev/zero: is more than 67108864 bytes"},
+        {"--input " + file("far.txt"), "line 2: 'down' needs x and y from -1000000 to 1000000, not 1e39 500"},
+        {"--seconds 1e300", "--seconds needs a number from 0 to 86400, not '1e300'"},
+        {"--seconds 1e18 --fps 1", "--seconds needs a number from 0 to 86400, not '1e18'"},
+        {"--record /dev/full", "cannot write the recording /dev/full"},
+        {"--replay /dev/zero", "cannot read the replay /dev/zero: is more than 67108864 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = run("--headless --sample --seconds 1 " + c.args);
+        EXPECT_EQ(r.status, 2);
+        // The reason is the last line the shell writes (sanitizer builds may add their own report after it).
+        const std::size_t start = r.err.rfind("critterpop: ");
+        ASSERT_NE(start, std::string::npos) << r.err;
+        const std::string line = r.err.substr(start, r.err.find('\n', start) - start);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(HeadlessRun, HelpListsTheOptions) {
     RunResult r = run("--help");
     EXPECT_EQ(r.status, 0);

@@ -75,6 +75,9 @@ TEST(ShellOptions, BadCommandLinesGiveAReason) {
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--headless", "--seconds"}, "--seconds needs a value"},
         {{"--headless", "--seconds", "soon"}, "--seconds needs a number"},
+        // Runs that would never end.
+        {{"--headless", "--seconds", "1e300"}, "--seconds needs a number from 0 to 86400, not '1e300'"},
+        {{"--headless", "--seconds", "1e18", "--fps", "1"}, "--seconds needs a number from 0 to 86400, not '1e18'"},
         {{"--headless", "--fps", "0"}, "--fps needs a whole number"},
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs T=FILE.png"},
         {{"--headless", "--seconds", "2", "--screenshot", "2=late.png"}, "not before the end of the run"},

@@ -43,7 +43,11 @@ Color4B SdlOffscreenTarget::pixelAt(int x, int y) const {
 
 bool SdlOffscreenTarget::savePng(const std::string& path) const {
     if (!m_surface) return false;
-    if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    // The file is closed here, not by IMG_SavePNG_RW: a full disk shows only when the last bytes are flushed.
+    const bool saved = file && IMG_SavePNG_RW(m_surface, file, 0) == 0;
+    const bool closed = file && SDL_RWclose(file) == 0;
+    if (!saved || !closed) {
         log("SdlOffscreenTarget: cannot write %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
