@@ -128,6 +128,14 @@ bool XmlManager::saveDocument(const TiXmlDocument& doc, const char* name) const
     // checked atomic save instead.
     TiXmlPrinter printer;
     doc.Accept(&printer);
+    // TinyXML prints the quotes of a declaration's version unescaped, so a file it read well can come out as
+    // one whose declaration swallows the root: written over the player's file, no run could read it.
+    TiXmlDocument check;
+    check.Parse(printer.CStr());
+    if (check.Error()) {
+        engine::log("Save File Error! %s would not read back", name);
+        return false;
+    }
     if (engine::FileUtils::getInstance()->writeStringToFile(printer.Str(), writablePathOf(name))) return true;
     engine::log("Save File Error! %s", name);
     return false;

@@ -164,3 +164,23 @@ TEST_F(LevelScene, TouchesOffAnyScreenAreIgnoredAndTheLevelPlaysOn)
         EXPECT_TRUE(layer->m_bCanShoot);
     }
 }
+
+TEST_F(HostileFiles, AProgressFileTinyXmlWouldWriteBackUnreadableIsLeftAsItWas)
+{
+    // TinyXML writes the declaration's version without escaping its quote: written back, the declaration would
+    // swallow the root's name and the player's stars with it.
+    const std::string levels =
+        "<?xml version='\"><levels'?>\n<levels><story id=\"1\"><item>0</item></story></levels>\n";
+    folders.writeWritableFile("storyConfig.xml",
+                              gametest::readFile(std::string(GAME_TEST_FIXTURES) + "/progress/storyConfig.xml"));
+    folders.writeWritableFile("levelConfig.xml", levels);
+    XmlManager xml;
+    ASSERT_TRUE(xml.SetStoryInfo());
+    engine::LogCapture log;
+    xml.m_dCurLevel = 1;
+    EXPECT_FALSE(xml.SaveLevelConfigInfo(3));
+    EXPECT_TRUE(log.contains("levelConfig.xml would not read back"));
+    EXPECT_EQ(gametest::readFile(folders.writable() + "levelConfig.xml"), levels);
+    ASSERT_TRUE(xml.SetLevelInfo());
+    EXPECT_EQ(xml.m_vecLevelStar, std::vector<int>{0});
+}
