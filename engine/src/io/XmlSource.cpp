@@ -86,21 +86,26 @@ public:
         while (m_p < m_end) {
             if (*m_p == '&') {
                 skipReference();
-            } else if (*m_p != '<') {
+                continue;
+            }
+            if (*m_p != '<') {
                 ++m_p;
-            } else if (startsWith("<?xml", true)) {
+                continue;
+            }
+            const char next = m_p + 1 < m_end ? m_p[1] : '\0';
+            if (next == '?' && startsWith("<?xml", true)) {
                 m_p += 5;
                 skipDeclaration();
-            } else if (startsWith("<!--", false)) {
+            } else if (next == '!' && startsWith("<!--", false)) {
                 m_p += 4;
                 skipPast("-->");
-            } else if (startsWith("<![CDATA[", false)) {
+            } else if (next == '!' && startsWith("<![CDATA[", false)) {
                 m_p += 9;
                 skipPast("]]>");
-            } else if (startsWith("</", false)) {
+            } else if (next == '/') {
                 depth = std::max(depth - 1, 0);
                 skipPast(">");
-            } else if (m_p + 1 < m_end && isNameStart(m_p[1])) {
+            } else if (isNameStart(next)) {
                 if (++depth > limit) {
                     at = std::size_t(m_p - m_begin);
                     return depth;
@@ -270,20 +275,22 @@ private:
 };
 
 // "\r\n" and a lone "\r" become "\n", as TinyXML's own file loader has it.
-std::string withUnixLineEnds(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
+void useUnixLineEnds(std::string& text) {
+    std::size_t out = text.find('\r');
+    if (out == std::string::npos) {
+        return;
+    }
+    for (std::size_t in = out; in < text.size(); ++in) {
+        if (text[in] != '\r') {
+            text[out++] = text[in];
         } else {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
+            text[out++] = '\n';
+            if (in + 1 < text.size() && text[in + 1] == '\n') {
+                ++in;
             }
         }
     }
-    return out;
+    text.resize(out);
 }
 
 } // namespace
@@ -308,7 +315,7 @@ bool XmlSource::loadText(const std::string& text) {
 }
 
 bool XmlSource::accept(std::string text) {
-    text = withUnixLineEnds(text);
+    useUnixLineEnds(text);
     const std::string trouble = encodingTrouble(text);
     if (!trouble.empty()) {
         return refuse(trouble);
