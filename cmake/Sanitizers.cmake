@@ -10,3 +10,14 @@ if(CRITTERPOP_SANITIZE)
   add_link_options(${_san})
   set(CRITTERPOP_TOOL_LAUNCHER ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CRITTERPOP_LSAN_SUPPRESSIONS})
 endif()
+
+# Fuzzer builds instrument every target for libFuzzer's coverage and check each input with the address and
+# undefined-behaviour sanitizers; the fuzz targets link libFuzzer itself.
+if(CRITTERPOP_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CRITTERPOP_BUILD_FUZZERS needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  set(_fuzz -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${_fuzz})
+  add_link_options(${_fuzz})
+endif()

@@ -1,6 +1,7 @@
 #include "engine/XmlSource.h"
 
 #include "IoTestSupport.h"
+#include "TinyXmlDepth.h"
 
 #include <tinyxml.h>
 
@@ -8,8 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <utility>
-#include <vector>
 
 using engine::XmlSource;
 
@@ -20,26 +19,6 @@ std::string nested(int depth) {
     for (int i = 0; i < depth; ++i) xml += "<a>";
     for (int i = 0; i < depth; ++i) xml += "</a>";
     return xml;
-}
-
-// The deepest element of what TinyXML made of `xml`, walked without recursion; `error` tells whether TinyXML
-// gave up part way.
-int treeDepth(const char* xml, bool& error) {
-    TiXmlDocument doc;
-    doc.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
-    error = doc.Error();
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> stack{{&doc, 0}};
-    while (!stack.empty()) {
-        const auto [node, depth] = stack.back();
-        stack.pop_back();
-        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-            if (!child->ToElement()) continue;
-            deepest = std::max(deepest, depth + 1);
-            stack.push_back({child, depth + 1});
-        }
-    }
-    return deepest;
 }
 
 class XmlSourceTest : public iotest::IoTest {};
@@ -123,10 +102,11 @@ TEST_F(XmlSourceTest, FindsTheNestingTinyXmlReaches) {
         SCOPED_TRACE(xml);
         XmlSource source;
         ASSERT_TRUE(source.loadText(xml)) << source.error();
-        bool error = false;
-        const int depth = treeDepth(xml, error);
+        TiXmlDocument doc;
+        doc.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+        const int depth = tinyXmlDepth(doc);
         // Where TinyXML gives up, it reads no deeper; the walk may count on.
-        if (error) {
+        if (doc.Error()) {
             EXPECT_GE(source.depth(), depth);
         } else {
             EXPECT_EQ(source.depth(), depth);
