@@ -45,6 +45,14 @@ void setElementInt(TiXmlElement* e, int value)
     setElementText(e, text);
 }
 
+// The level count of story `story` within 0 and `most`, with a log line when it was not.
+int clampedLevels(int story, int levels, int most)
+{
+    const int clamped = std::max(0, std::min(levels, most));
+    if (clamped != levels) engine::log("story %d: %d levels clamped to %d", story, levels, clamped);
+    return clamped;
+}
+
 TiXmlElement* nthChildElement(TiXmlElement* parent, int n)
 {
     if (!parent || n < 1) return nullptr;
@@ -191,9 +199,8 @@ void XmlManager::reconcile(Progress& progress, bool& storiesChanged, bool& level
 
         const int most = number <= static_cast<int>(packaged.size()) ? packaged[static_cast<std::size_t>(number - 1)]
                                                                      : kMostLevels;
-        const int levelNum = std::max(0, std::min(textInt(levelsElement), most));
+        const int levelNum = clampedLevels(number, textInt(levelsElement), most);
         if (levelNum != textInt(levelsElement)) {
-            engine::log("story %d: %d levels clamped to %d", number, textInt(levelsElement), levelNum);
             setElementInt(levelsElement, levelNum);
             storiesChanged = true;
         }
@@ -286,7 +293,8 @@ bool XmlManager::SetStoryInfo()
         copyText(rec.m_strLockFrame, nthChildElement(story, 3));
         rec.m_bLocked = textInt(nthChildElement(story, 4)) != 0;
         rec.m_dPassedNum = textInt(nthChildElement(story, 5));
-        rec.m_dLevelNum = textInt(nthChildElement(story, 6));
+        // Mended already when both files could be read; a story never gets more buttons than they can number.
+        rec.m_dLevelNum = clampedLevels(number, textInt(nthChildElement(story, 6)), kMostLevels);
         m_vecStory.push_back(rec);
     }
     return true;

@@ -113,24 +113,29 @@ TEST_F(HostileFiles, CountsInTheStoryFileAreClampedToWhatThePackageHolds)
     for (const char* levels : {"2147483647", "-3", "20", "20", "20", "20", "20"})
         stories += std::string("<story><t>T.png</t><o>O.png</o><l>L.png</l><locked>0</locked><passed>0</passed><levels>") +
                    levels + "</levels></story>\n";
-    folders.writeWritableFile("storyConfig.xml", stories + "</stories>\n");
-    folders.writeWritableFile("levelConfig.xml", "<levels><story id=\"1\"><item>0</item></story></levels>");
-
-    engine::AutoreleasePool::PoolScope pool;
-    engine::LogCapture log;
-    LevelLayer* layer = LevelLayer::create();
-    ASSERT_NE(layer, nullptr);
-    // Without a packaged count for the story, the most a level button can number.
-    EXPECT_EQ(layer->m_pLevelItems.size(), 99u);
-    EXPECT_TRUE(log.contains("story 1: 2147483647 levels clamped to 99"));
-    EXPECT_TRUE(log.contains("story 2: -3 levels clamped to 0"));
-    // Levels of a seventh story could not be found: the package names six.
-    EXPECT_TRUE(log.contains("storyConfig.xml: the package has no story 7"));
-    const std::vector<structStory>& read = shareXmlManager()->m_vecStory;
-    ASSERT_EQ(read.size(), 6u);
-    EXPECT_EQ(read[0].m_dLevelNum, 99);
-    EXPECT_EQ(read[1].m_dLevelNum, 0);
-    EXPECT_EQ(read[5].m_dLevelNum, 20);
+    // With levelConfig.xml readable the two files are mended together; broken (and no packaged copy to restore
+    // it from), the stories are still read.
+    for (const char* levels : {"<levels><story id=\"1\"><item>0</item></story></levels>", "not xml at all"}) {
+        SCOPED_TRACE(levels);
+        TempFolders files;
+        files.writeWritableFile("storyConfig.xml", stories + "</stories>\n");
+        files.writeWritableFile("levelConfig.xml", levels);
+        engine::AutoreleasePool::PoolScope pool;
+        engine::LogCapture log;
+        LevelLayer* layer = LevelLayer::create();
+        ASSERT_NE(layer, nullptr);
+        // Without a packaged count for the story, the most a level button can number.
+        EXPECT_EQ(layer->m_pLevelItems.size(), 99u);
+        EXPECT_TRUE(log.contains("story 1: 2147483647 levels clamped to 99"));
+        EXPECT_TRUE(log.contains("story 2: -3 levels clamped to 0"));
+        // Levels of a seventh story could not be found: the package names six.
+        EXPECT_TRUE(log.contains("storyConfig.xml: the package has no story 7"));
+        const std::vector<structStory>& read = shareXmlManager()->m_vecStory;
+        ASSERT_EQ(read.size(), 6u);
+        EXPECT_EQ(read[0].m_dLevelNum, 99);
+        EXPECT_EQ(read[1].m_dLevelNum, 0);
+        EXPECT_EQ(read[5].m_dLevelNum, 20);
+    }
 }
 
 TEST_F(LevelScene, TouchesOffAnyScreenAreIgnoredAndTheLevelPlaysOn)
