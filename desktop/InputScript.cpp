@@ -187,11 +187,8 @@ std::string touchLine(double time, engine::TouchPhase phase, int id, const engin
 }
 
 std::string keyLine(double time, engine::KeyCode key) {
-    const char* name = "back";
-    switch (key) {
-    case engine::KeyCode::Back: name = "back"; break;
-    case engine::KeyCode::Menu: name = "menu"; break;
-    }
+    // Only the device keys come here.
+    const char* name = key == engine::KeyCode::Menu ? "menu" : "back";
     char line[64];
     std::snprintf(line, sizeof line, "%.6f key %s", time, name);
     return line;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
-#include "engine/KeyCode.h"
+#include "engine/Input.h"
 #include "engine/Touch.h"
 
 #include <string>

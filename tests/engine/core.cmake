@@ -6,4 +6,5 @@ critterpop_test(engine_core_tests
     core/SchedulerTests.cpp
     core/TouchTests.cpp
     core/DirectorTests.cpp
+    core/FocusTests.cpp
   LIBS engine)

@@ -8,7 +8,7 @@
 #include "SceneSupport.h"
 #include "VictoryDialog.h"
 
-#include "engine/KeyCode.h"
+#include "engine/Input.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"

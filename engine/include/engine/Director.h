@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
-#include "engine/KeyCode.h"
+#include "engine/Input.h"
 #include "engine/RefPtr.h"
 #include "engine/Touch.h"
 
@@ -13,6 +13,7 @@
 namespace engine {
 
 class ActionManager;
+class FocusNavigator;
 class InputObserver;
 class KeypadDelegate;
 class NullRenderer;
@@ -31,9 +32,10 @@ enum class ResolutionPolicy {
 /// runs frames. Created on first use; `destroyInstance()` exists for tests.
 ///
 /// A frame (`mainLoop(dt)`) does, in order: (1) run the tasks other threads handed over (`runOnMainThread`) and
-/// dispatch the queued touch and key events, (2) tick the scheduler
-/// (actions first, then per-frame updates, then timers), unless paused, (3) draw the running scene between the
-/// renderer's beginFrame/endFrame, (4) apply a pending scene change and drain the autorelease pool.
+/// dispatch the queued touch, key and pad events, (2) tick the scheduler (actions first, then per-frame updates,
+/// then timers), unless paused, and let the focus ring follow the screen, (3) draw the running scene and the
+/// focus ring between the renderer's beginFrame/endFrame, (4) apply a pending scene change and drain the
+/// autorelease pool.
 class Director {
 public:
     /// The director, created on first call. Main thread only.
@@ -121,6 +123,8 @@ public:
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher.get(); }
+    /// The focus ring of keys and gamepads; owned by the director, never null.
+    FocusNavigator* getFocusNavigator() const { return m_focusNavigator.get(); }
     /// The renderer frames draw with (not owned; null restores the built-in null renderer). Set by the shell.
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return m_renderer; }
@@ -129,16 +133,24 @@ public:
     /// Queues a touch event in design points (y up); it is dispatched at step 1 of the next frame. Consecutive
     /// events of the same phase for different ids are delivered together.
     void pushTouchEvent(TouchPhase phase, int id, const Vec2& designPoint);
-    /// Queues a key press, dispatched at step 1 of the next frame after the touches queued before it.
-    void pushKeyEvent(KeyCode key);
+    /// Queues a press of the device key `key` (Back or Menu), dispatched at step 1 of the next frame after the
+    /// events queued before it. `fromKeyboard` says it came from a keyboard or a gamepad (Escape, B) rather than
+    /// a phone's own button: then the focus ring shows, as for any other key.
+    void pushKeyEvent(KeyCode key, bool fromKeyboard = false);
+    /// Queues a key or pad event, dispatched at step 1 of the next frame in order with the others: the focus
+    /// navigator fills in its move, the keypad delegates are asked newest first, and what nobody takes goes to
+    /// the focus ring.
+    void pushInputEvent(const InputEvent& event);
     /// Registers `delegate` (not owned) for the back/menu keys; it must remove itself before it is destroyed.
     void addKeypadDelegate(KeypadDelegate* delegate);
     /// Safe while keys are being dispatched: a removed delegate gets no further keys.
     void removeKeypadDelegate(KeypadDelegate* delegate);
     /// True when `delegate` is registered for keys (and not removed).
     bool isKeypadDelegate(const KeypadDelegate* delegate) const;
-    /// Delivers a key to the delegates right now (the queue calls this at step 1).
+    /// Delivers a device key to the delegates right now (the queue calls this at step 1).
     void dispatchKey(KeyCode key);
+    /// Delivers a key or pad event right now, as `pushInputEvent` describes (the queue calls this at step 1).
+    void dispatchInputEvent(InputEvent event);
     /// Shows `observer` (not owned) every queued touch and key from the next dispatch on, in order of
     /// registration; it must remove itself before it is destroyed. Not from inside an observer's call.
     void addInputObserver(InputObserver* observer);
@@ -151,15 +163,20 @@ private:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    struct InputEvent {
-        bool isKey = false;
+    struct QueuedEvent {
+        enum class Kind { Touch, DeviceKey, Input };
+        Kind kind = Kind::Touch;
         KeyCode key = KeyCode::Back;
+        bool fromKeyboard = false;
         TouchPhase phase = TouchPhase::Began;
         int id = 0;
         Vec2 location;
+        InputEvent input;
     };
 
     void updateViewport();
+    /// Forgets removed keypad delegates unless keys are being handed out.
+    void tidyKeypadDelegates();
     void dispatchInput();
     void applyNextScene();
     void shutdownScenes();
@@ -180,6 +197,7 @@ private:
     std::unique_ptr<ActionManager> m_actionManager;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<TouchDispatcher> m_touchDispatcher;
+    std::unique_ptr<FocusNavigator> m_focusNavigator;
     std::unique_ptr<NullRenderer> m_nullRenderer;
     Renderer* m_renderer = nullptr;
 
@@ -188,7 +206,7 @@ private:
     std::vector<RefPtr<Scene>> m_sceneStack; // scenes under the running one (pushScene)
     bool m_nextIsPush = false;
 
-    std::vector<InputEvent> m_inputQueue;
+    std::vector<QueuedEvent> m_inputQueue;
     std::vector<InputObserver*> m_inputObservers;
     struct KeypadEntry {
         KeypadDelegate* delegate;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KeyCode.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
 
@@ -15,8 +16,9 @@ using MenuCallback = std::function<void(Ref* sender)>;
 
 /// A button of a `Menu`. The menu calls `selected()` when a finger goes down on it, `unselected()` when the finger
 /// leaves or lifts, and `activate()` when it lifts over it. The item's touch area is its content rectangle.
-/// The anchor defaults to the centre; colour and opacity cascade to its pictures.
-class MenuItem : public Node {
+/// The anchor defaults to the centre; colour and opacity cascade to its pictures. Every item that does something
+/// joins the focus ring, so keys and gamepads press it too.
+class MenuItem : public Node, public Focusable {
 public:
     /// An item without a picture calling `callback` (may be empty), autoreleased.
     static MenuItem* create(const MenuCallback& callback = MenuCallback());
@@ -41,6 +43,13 @@ public:
     bool isSelected() const { return m_selected; }
     /// Replaces the callback (may be empty).
     void setCallback(const MenuCallback& callback) { m_callback = callback; }
+
+    /// True for an enabled item with a callback, held by a running, enabled menu.
+    bool canTakeFocus() const override;
+    /// The touch area, in design points of the screen.
+    Rect focusRect() const override;
+    /// Runs `activate()`, as a tap on the item does.
+    void activateFocused() override;
 
     /// The touch area in the parent's (the menu's) space.
     Rect rect() const;

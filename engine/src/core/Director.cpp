@@ -2,8 +2,9 @@
 
 #include "engine/ActionManager.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/FocusNavigator.h"
+#include "engine/Input.h"
 #include "engine/InputObserver.h"
-#include "engine/KeyCode.h"
 #include "engine/Log.h"
 #include "engine/NullRenderer.h"
 #include "engine/Scene.h"
@@ -92,6 +93,7 @@ Director::Director()
     : m_actionManager(std::make_unique<ActionManager>()),
       m_scheduler(std::make_unique<Scheduler>()),
       m_touchDispatcher(std::make_unique<TouchDispatcher>()),
+      m_focusNavigator(std::make_unique<FocusNavigator>()),
       m_nullRenderer(std::make_unique<NullRenderer>())
 {
     s_frameThread = std::this_thread::get_id();
@@ -123,6 +125,7 @@ void Director::shutdownScenes()
     m_inputQueue.clear();
     m_keypadDelegates.clear();
     m_touchDispatcher->removeAllDelegates();
+    m_focusNavigator->reset();
     drainCompletely();
 }
 
@@ -359,11 +362,13 @@ void Director::mainLoop(float dt)
     if (!m_paused) {
         m_scheduler->update(dt);
     }
+    m_focusNavigator->update(dt);
     if (m_renderer) {
         m_renderer->beginFrame();
         if (m_runningScene) {
             m_runningScene->visit(*m_renderer, AffineTransform::IDENTITY);
         }
+        m_focusNavigator->draw(*m_renderer);
         m_renderer->endFrame();
     }
     // A zero-length transition asks for its new scene while being applied; take that in the same frame.
@@ -402,18 +407,27 @@ void Director::setRenderer(Renderer* renderer)
 
 void Director::pushTouchEvent(TouchPhase phase, int id, const Vec2& designPoint)
 {
-    InputEvent event;
+    QueuedEvent event;
     event.phase = phase;
     event.id = id;
     event.location = designPoint;
     m_inputQueue.push_back(event);
 }
 
-void Director::pushKeyEvent(KeyCode key)
+void Director::pushKeyEvent(KeyCode key, bool fromKeyboard)
 {
-    InputEvent event;
-    event.isKey = true;
+    QueuedEvent event;
+    event.kind = QueuedEvent::Kind::DeviceKey;
     event.key = key;
+    event.fromKeyboard = fromKeyboard;
+    m_inputQueue.push_back(event);
+}
+
+void Director::pushInputEvent(const InputEvent& input)
+{
+    QueuedEvent event;
+    event.kind = QueuedEvent::Kind::Input;
+    event.input = input;
     m_inputQueue.push_back(event);
 }
 
@@ -423,23 +437,33 @@ void Director::dispatchInput()
         return;
     }
     // Handlers may queue more input (tests do); that waits for the next frame.
-    std::vector<InputEvent> events;
+    std::vector<QueuedEvent> events;
     events.swap(m_inputQueue);
     std::vector<TouchDispatcher::TouchPoint> batch;
     TouchPhase batchPhase = TouchPhase::Began;
     auto flush = [&] {
         if (!batch.empty()) {
+            m_focusNavigator->touched();
             m_touchDispatcher->handleTouches(batchPhase, batch);
+            m_focusNavigator->invalidate();
             batch.clear();
         }
     };
-    for (const InputEvent& event : events) {
-        if (event.isKey) {
+    for (const QueuedEvent& event : events) {
+        if (event.kind != QueuedEvent::Kind::Touch) {
             flush();
-            for (InputObserver* observer : m_inputObservers) {
-                observer->onKeyEvent(event.key);
+            if (event.kind == QueuedEvent::Kind::DeviceKey) {
+                for (InputObserver* observer : m_inputObservers) {
+                    observer->onKeyEvent(event.key);
+                }
+                if (event.fromKeyboard) {
+                    m_focusNavigator->beginInput();
+                }
+                dispatchKey(event.key);
+            } else {
+                dispatchInputEvent(event.input);
             }
-            dispatchKey(event.key);
+            m_focusNavigator->invalidate();
             continue;
         }
         for (InputObserver* observer : m_inputObservers) {
@@ -454,6 +478,26 @@ void Director::dispatchInput()
         batch.push_back({event.id, event.location});
     }
     flush();
+}
+
+void Director::dispatchInputEvent(InputEvent event)
+{
+    m_focusNavigator->interpret(event);
+    m_focusNavigator->beginInput();
+    ++m_dispatchingKeys;
+    // Newest first: a dialog or screen added last knows best what a key means to it. Delegates added by a
+    // handler wait for the next event.
+    bool taken = false;
+    for (std::size_t i = m_keypadDelegates.size(); i-- > 0 && !taken;) {
+        if (!m_keypadDelegates[i].removed) {
+            taken = m_keypadDelegates[i].delegate->onInput(event);
+        }
+    }
+    --m_dispatchingKeys;
+    tidyKeypadDelegates();
+    if (!taken) {
+        m_focusNavigator->handle(event);
+    }
 }
 
 void Director::addInputObserver(InputObserver* observer)
@@ -484,6 +528,11 @@ void Director::removeKeypadDelegate(KeypadDelegate* delegate)
             entry.removed = true;
         }
     }
+    tidyKeypadDelegates();
+}
+
+void Director::tidyKeypadDelegates()
+{
     if (m_dispatchingKeys == 0) {
         m_keypadDelegates.erase(std::remove_if(m_keypadDelegates.begin(), m_keypadDelegates.end(),
                                                [](const KeypadEntry& e) { return e.removed; }),
@@ -513,11 +562,8 @@ void Director::dispatchKey(KeyCode key)
             delegate->onKeyMenu();
         }
     }
-    if (--m_dispatchingKeys == 0) {
-        m_keypadDelegates.erase(std::remove_if(m_keypadDelegates.begin(), m_keypadDelegates.end(),
-                                               [](const KeypadEntry& e) { return e.removed; }),
-                                m_keypadDelegates.end());
-    }
+    --m_dispatchingKeys;
+    tidyKeypadDelegates();
 }
 
 } // namespace engine

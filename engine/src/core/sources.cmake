@@ -4,6 +4,7 @@ list(APPEND ENGINE_SOURCES
   src/core/Clock.cpp
   src/core/Color.cpp
   src/core/Director.cpp
+  src/core/FocusNavigator.cpp
   src/core/Geometry.cpp
   src/core/Json.cpp
   src/core/Layer.cpp

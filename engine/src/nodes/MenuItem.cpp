@@ -1,6 +1,7 @@
 #include "engine/MenuItem.h"
 
 #include "engine/Log.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -78,6 +79,19 @@ void MenuItem::setEnabled(bool enabled) {
 
 Rect MenuItem::rect() const {
     return getBoundingBox();
+}
+
+bool MenuItem::canTakeFocus() const {
+    const auto* menu = dynamic_cast<const Menu*>(getParent());
+    return m_enabled && m_callback && menu && menu->isRunning() && menu->isEnabled();
+}
+
+Rect MenuItem::focusRect() const {
+    return getNodeToWorldTransform().apply(Rect(0.f, 0.f, m_contentSize.width, m_contentSize.height));
+}
+
+void MenuItem::activateFocused() {
+    activate();
 }
 
 bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
