@@ -8,6 +8,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FocusNavigator.h"
 #include "engine/Json.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -67,6 +68,18 @@ engine::Json headlessState(double time, unsigned long long frames) {
     state["time"] = time;
     state["frames"] = frames;
     state["missing_frames"] = engine::SpriteFrameCache::getInstance()->getMissCount();
+    if (engine::Director::hasInstance()) {
+        const engine::FocusNavigator* focus = engine::Director::getInstance()->getFocusNavigator();
+        if (focus->isRingShown()) {
+            const engine::Rect area = focus->getFocusRect();
+            engine::Json ring = engine::Json::object();
+            ring["x"] = area.getMidX();
+            ring["y"] = area.getMidY();
+            ring["width"] = area.size.width;
+            ring["height"] = area.size.height;
+            state["focus"] = ring;
+        }
+    }
     if (engine::Application* app = engine::Application::getInstance()) app->fillState(state);
     return state;
 }

@@ -6,8 +6,12 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/sdl/SdlInput.h"
+
+#include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +24,62 @@ namespace shell {
 
 namespace {
 
-bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::string& reason) {
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// "Ctrl+Shift+S": modifiers joined to a key name; "back" and "menu" are the device keys of older scripts.
+bool parseKey(const std::string& text, ScriptEvent& e, std::string& reason) {
+    std::string rest = text;
+    e.modifiers = 0;
+    for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+        const std::string modifier = lowered(rest.substr(0, plus));
+        if (modifier == "ctrl") e.modifiers |= KMOD_LCTRL;
+        else if (modifier == "shift") e.modifiers |= KMOD_LSHIFT;
+        else if (modifier == "alt") e.modifiers |= KMOD_LALT;
+        else break;
+        rest = rest.substr(plus + 1);
+    }
+    const std::string name = lowered(rest);
+    const SDL_Keycode key = name == "back" ? SDLK_AC_BACK : name == "menu" ? SDLK_MENU : SDL_GetKeyFromName(rest.c_str());
+    engine::KeyCode known;
+    if (key == SDLK_UNKNOWN || !engine::SdlInput::keyFromSdl(key, known)) {
+        reason = "'" + text + "' is not a key the game knows (SDL key names such as Left, Return, P, or Ctrl+S)";
+        return false;
+    }
+    e.code = int(key);
+    return true;
+}
+
+// The SDL event a window would get for a scripted key or pad event.
+SDL_Event sdlEvent(const ScriptEvent& e) {
+    SDL_Event event{};
+    switch (e.kind) {
+    case ScriptEvent::Kind::KeyDown:
+    case ScriptEvent::Kind::KeyUp:
+        event.type = e.kind == ScriptEvent::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = e.kind == ScriptEvent::Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDL_Keycode(e.code);
+        event.key.keysym.mod = Uint16(e.modifiers);
+        break;
+    case ScriptEvent::Kind::PadDown:
+    case ScriptEvent::Kind::PadUp:
+        event.type = e.kind == ScriptEvent::Kind::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.button = Uint8(e.code);
+        event.cbutton.state = e.kind == ScriptEvent::Kind::PadDown ? SDL_PRESSED : SDL_RELEASED;
+        break;
+    default:
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.axis = Uint8(e.code);
+        event.caxis.value = Sint16(std::lround(std::clamp(e.value, -1.0, 1.0) * 32767.0));
+        break;
+    }
+    return event;
+}
+
+// `press` is set for `key NAME`, whose key-up the caller adds.
+bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, bool& press, std::string& reason) {
     if (!parseNumber(words[0], e.time) || e.time < 0.0) {
         reason = "time '" + words[0] + "' is not a number of seconds of 0 or more";
         return false;
@@ -63,12 +122,47 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, std::strin
         }
         return true;
     }
-    if (kind == "key") {
-        if (words.size() != 3 || (words[2] != "back" && words[2] != "menu")) {
-            reason = "'key' needs back or menu";
+    if (kind == "key" || kind == "keydown" || kind == "keyup") {
+        e.kind = kind == "keyup" ? ScriptEvent::Kind::KeyUp : ScriptEvent::Kind::KeyDown;
+        press = kind == "key";
+        if (words.size() != 3) {
+            reason = "'" + kind + "' needs one key name";
             return false;
         }
-        e.kind = words[2] == "back" ? ScriptEvent::Kind::KeyBack : ScriptEvent::Kind::KeyMenu;
+        return parseKey(words[2], e, reason);
+    }
+    if (kind == "pad") {
+        if (words.size() != 4 || (words[3] != "down" && words[3] != "up")) {
+            reason = "'pad' needs <button> down|up";
+            return false;
+        }
+        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(words[2].c_str());
+        engine::PadButton known;
+        if (!engine::SdlInput::padButtonFromSdl(button, known)) {
+            reason = "'" + words[2] + "' is not a gamepad button (SDL names such as a, b, start, dpleft)";
+            return false;
+        }
+        e.kind = words[3] == "down" ? ScriptEvent::Kind::PadDown : ScriptEvent::Kind::PadUp;
+        e.code = int(button);
+        return true;
+    }
+    if (kind == "axis") {
+        if (words.size() != 4) {
+            reason = "'axis' needs <axis> <value>";
+            return false;
+        }
+        const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(words[2].c_str());
+        engine::PadAxis known;
+        if (!engine::SdlInput::padAxisFromSdl(axis, known)) {
+            reason = "'" + words[2] + "' is not a gamepad axis (SDL names such as leftx, lefty)";
+            return false;
+        }
+        if (!parseNumber(words[3], e.value) || e.value < -1.0 || e.value > 1.0) {
+            reason = "axis value '" + words[3] + "' is not a number from -1 to 1";
+            return false;
+        }
+        e.kind = ScriptEvent::Kind::Axis;
+        e.code = int(axis);
         return true;
     }
     if (kind == "background" || kind == "foreground") {
@@ -100,13 +194,19 @@ bool parseInputScript(const std::string& text, std::vector<ScriptEvent>& events,
         if (parts.empty()) continue;
         ScriptEvent e;
         e.line = number;
+        bool press = false;
         std::string reason;
-        if (!parseLine(parts, e, reason)) {
+        if (!parseLine(parts, e, press, reason)) {
             error = "line " + std::to_string(number) + ": " + reason;
             events.clear();
             return false;
         }
         events.push_back(e);
+        if (press) {
+            e.kind = ScriptEvent::Kind::KeyUp;
+            e.time += kKeyPressSeconds;
+            events.push_back(e);
+        }
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
@@ -161,8 +261,11 @@ void deliverScriptEvent(const ScriptEvent& e, engine::Application* app) {
     case ScriptEvent::Kind::Move: director->pushTouchEvent(engine::TouchPhase::Moved, e.id, e.point); break;
     case ScriptEvent::Kind::Up: director->pushTouchEvent(engine::TouchPhase::Ended, e.id, e.point); break;
     case ScriptEvent::Kind::Cancel: director->pushTouchEvent(engine::TouchPhase::Cancelled, e.id, e.point); break;
-    case ScriptEvent::Kind::KeyBack: director->pushKeyEvent(engine::KeyCode::Back); break;
-    case ScriptEvent::Kind::KeyMenu: director->pushKeyEvent(engine::KeyCode::Menu); break;
+    case ScriptEvent::Kind::KeyDown:
+    case ScriptEvent::Kind::KeyUp:
+    case ScriptEvent::Kind::PadDown:
+    case ScriptEvent::Kind::PadUp:
+    case ScriptEvent::Kind::Axis: engine::SdlInput::queueInput(sdlEvent(e)); break;
     case ScriptEvent::Kind::Background:
         if (app) app->applicationDidEnterBackground();
         break;
@@ -190,7 +293,7 @@ std::string keyLine(double time, engine::KeyCode key) {
     // Only the device keys come here.
     const char* name = key == engine::KeyCode::Menu ? "menu" : "back";
     char line[64];
-    std::snprintf(line, sizeof line, "%.6f key %s", time, name);
+    std::snprintf(line, sizeof line, "%.6f keydown %s", time, name);
     return line;
 }
 

@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(engine::TouchDispatcher::isUsableLocation(e.point));
         if (i > 0) {
             const shell::ScriptEvent& before = events[i - 1];
-            FUZZ_CHECK(before.time < e.time || (before.time == e.time && before.line < e.line));
+            // A `key` line gives its press and, a frame later (or at once for a time too large to add to), its
+            // release.
+            const bool pressAndRelease = before.line == e.line && before.kind == shell::ScriptEvent::Kind::KeyDown &&
+                                         e.kind == shell::ScriptEvent::Kind::KeyUp;
+            FUZZ_CHECK(before.time < e.time || (before.time == e.time && (before.line < e.line || pressAndRelease)));
         }
     }
     return 0;

@@ -228,7 +228,7 @@ TEST_F(HeadlessRun, ARecordedRunReplaysToTheSameState) {
     EXPECT_NE(recording.find("# start level\n# story 3\n# level 4\n# fps 60\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("3.400000 up 200 650 0\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("5.000000 background\n"), std::string::npos) << recording;
-    EXPECT_NE(recording.find("7.000000 key back\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("7.000000 keydown back\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("# end 9.000000"), std::string::npos) << recording;
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     RunResult replayed = run("--headless --assets " + quote(package) + " --replay " + file("run.txt") + " --state -");

@@ -2,6 +2,7 @@
 #include "InputScript.h"
 #include "ShellOptions.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,11 +113,17 @@ TEST(InputScript, EveryEventKindWithCommentsAndDefaults) {
                              "3 background\n"
                              "4 foreground\n"
                              "0.25 move 1 1\n"
-                             "5 cancel 7 8 9\n";
+                             "5 cancel 7 8 9\n"
+                             "6 keydown Left\n"
+                             "6 keyup shift+left\n"
+                             "6 key Ctrl+S\n"
+                             "7 pad dpleft down\n"
+                             "7 pad start up\n"
+                             "7 axis lefty -0.75\n";
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(shell::parseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 10u);
+    ASSERT_EQ(events.size(), 19u);
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Move) << "sorted by time";
     EXPECT_EQ(events[0].line, 11);
     EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Down);
@@ -125,12 +132,35 @@ TEST(InputScript, EveryEventKindWithCommentsAndDefaults) {
     EXPECT_EQ(events[3].point, engine::Vec2(10.5f, 20.25f));
     EXPECT_EQ(events[3].id, 3);
     EXPECT_EQ(events[4].kind, ScriptEvent::Kind::Move);
-    EXPECT_EQ(events[5].kind, ScriptEvent::Kind::KeyBack);
-    EXPECT_EQ(events[6].kind, ScriptEvent::Kind::KeyMenu);
-    EXPECT_EQ(events[7].kind, ScriptEvent::Kind::Background);
-    EXPECT_EQ(events[8].kind, ScriptEvent::Kind::Foreground);
-    EXPECT_EQ(events[9].kind, ScriptEvent::Kind::Cancel);
-    EXPECT_EQ(events[9].id, 9);
+    // The device keys of older scripts are the keys a phone sends; `key` lets go a frame after it presses.
+    EXPECT_EQ(events[5].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(events[5].code, SDLK_AC_BACK);
+    EXPECT_EQ(events[6].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(events[6].code, SDLK_MENU);
+    EXPECT_EQ(events[7].kind, ScriptEvent::Kind::KeyUp);
+    EXPECT_EQ(events[7].code, SDLK_AC_BACK);
+    EXPECT_DOUBLE_EQ(events[7].time, 2.0 + 1.0 / 60.0);
+    EXPECT_EQ(events[9].kind, ScriptEvent::Kind::Background);
+    EXPECT_EQ(events[10].kind, ScriptEvent::Kind::Foreground);
+    EXPECT_EQ(events[11].kind, ScriptEvent::Kind::Cancel);
+    EXPECT_EQ(events[11].id, 9);
+
+    // Keys, chords and pads by SDL's names, in any case.
+    EXPECT_EQ(events[12].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(events[12].code, SDLK_LEFT);
+    EXPECT_EQ(events[12].modifiers, 0u);
+    EXPECT_EQ(events[13].kind, ScriptEvent::Kind::KeyUp);
+    EXPECT_EQ(events[13].modifiers, unsigned(KMOD_LSHIFT));
+    EXPECT_EQ(events[14].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(events[14].code, SDLK_s);
+    EXPECT_EQ(events[14].modifiers, unsigned(KMOD_LCTRL));
+    EXPECT_EQ(events[16].kind, ScriptEvent::Kind::PadDown);
+    EXPECT_EQ(events[16].code, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(events[17].kind, ScriptEvent::Kind::PadUp);
+    EXPECT_EQ(events[17].code, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(events[18].kind, ScriptEvent::Kind::Axis);
+    EXPECT_EQ(events[18].code, SDL_CONTROLLER_AXIS_LEFTY);
+    EXPECT_EQ(events[18].value, -0.75);
 }
 
 TEST(InputScript, WrittenLinesReadBackToTheSameEvents) {
@@ -149,7 +179,8 @@ TEST(InputScript, WrittenLinesReadBackToTheSameEvents) {
     EXPECT_EQ(events[0].point, point) << text;
     EXPECT_EQ(events[0].id, 9);
     EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Cancel);
-    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyMenu);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(events[2].code, SDLK_MENU);
     EXPECT_EQ(events[3].kind, ScriptEvent::Kind::Background);
     // The frame it was written in and no other: the runner's slack is a microsecond.
     for (const ScriptEvent& e : events) {
@@ -171,7 +202,13 @@ TEST(InputScript, MalformedLineStopsWithItsNumber) {
         {"0 down 1 2\n0.5 down 1e39 500\n", "line 2: 'down' needs x and y from -1000000 to 1000000, not 1e39 500"},
         {"1 up 5 -2e6\n", "line 1: 'up' needs x and y from -1000000 to 1000000, not 5 -2e6"},
         {"1 down 1 2 1.5\n", "line 1: touch id '1.5'"},
-        {"1 key home\n", "line 1: 'key' needs back or menu"},
+        {"1 key home\n", "line 1: 'home' is not a key the game knows"},
+        {"1 key Ctrl+Shift+Nope\n", "line 1: 'Ctrl+Shift+Nope' is not a key"},
+        {"1 keydown\n", "line 1: 'keydown' needs one key name"},
+        {"1 pad z down\n", "line 1: 'z' is not a gamepad button"},
+        {"1 pad a press\n", "line 1: 'pad' needs <button> down|up"},
+        {"1 axis sideways 0.5\n", "line 1: 'sideways' is not a gamepad axis"},
+        {"1 axis leftx 1.5\n", "line 1: axis value '1.5' is not a number from -1 to 1"},
         {"1 background now\n", "line 1: 'background' takes nothing more"},
         {"1\n", "line 1: an event needs a kind"},
     };

@@ -6,4 +6,5 @@ critterpop_test(engine_sdl_tests
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudioTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/WindowLoopTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlInputTest.cpp
   LIBS engine_sdl engine PkgConfig::SDL2 PkgConfig::SDL2_IMAGE)

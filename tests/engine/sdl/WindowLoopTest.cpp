@@ -42,6 +42,7 @@ class RecordingApp : public engine::Application, public engine::StandardTouchDel
 public:
     std::vector<std::string> calls;
     std::vector<engine::Touch> touches;
+    std::vector<engine::InputEvent> inputs;
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
@@ -57,6 +58,10 @@ public:
     }
     void onKeyBack() override { calls.push_back("back"); }
     void onKeyMenu() override { calls.push_back("menu"); }
+    bool onInput(const engine::InputEvent& event) override {
+        inputs.push_back(event);
+        return true;
+    }
 };
 
 void push(const SDL_Event& event) {
@@ -87,10 +92,19 @@ void pushWindowEvent(Uint8 what) {
     push(event);
 }
 
-void pushKey(SDL_Keycode key) {
+void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    push(event);
+}
+
+void pushPadButton(Uint8 button) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.button = button;
+    event.cbutton.state = SDL_PRESSED;
     push(event);
 }
 
@@ -98,10 +112,11 @@ void pushKey(SDL_Keycode key) {
 struct Seen {
     std::vector<std::string> calls;
     std::vector<engine::Touch> touches;
+    std::vector<engine::InputEvent> inputs;
 };
 
-/// Runs the loop with two fingers and the two device keys in the first frame; after that frame `away` queues
-/// its events, then SDL asks to quit.
+/// Runs the loop with two fingers, the two device keys, Shift+Left and a gamepad's Start in the first frame;
+/// after that frame `away` queues its events, then SDL asks to quit.
 Seen runLoop(const std::vector<std::function<void()>>& away) {
     std::unique_ptr<RecordingApp> app;
     engine::RefPtr<engine::Node> timer;
@@ -115,6 +130,8 @@ Seen runLoop(const std::vector<std::function<void()>>& away) {
         pushFinger(22, 0.25f, 0.75f);
         pushKey(SDLK_AC_BACK);
         pushKey(SDLK_MENU);
+        pushKey(SDLK_LEFT, KMOD_LSHIFT);
+        pushPadButton(SDL_CONTROLLER_BUTTON_START);
         timer = engine::Node::create();
         engine::Director::getInstance()->getScheduler()->schedule(
             [&away](float) {
@@ -132,6 +149,7 @@ Seen runLoop(const std::vector<std::function<void()>>& away) {
         engine::AudioEngine::destroyInstance();
         seen.calls = app->calls;
         seen.touches = app->touches;
+        seen.inputs = app->inputs;
         app.reset();
     };
     std::string error;
@@ -140,9 +158,15 @@ Seen runLoop(const std::vector<std::function<void()>>& away) {
     return seen;
 }
 
-TEST(WindowLoop, EveryFingerAndBothDeviceKeysReachTheGame) {
+TEST(WindowLoop, EveryFingerKeyAndPadButtonReachesTheGame) {
     Seen seen = runLoop({});
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"back", "menu", "background"})) << "quitting saves";
+    ASSERT_EQ(seen.inputs.size(), 2u);
+    EXPECT_EQ(seen.inputs[0].type, engine::InputEvent::Type::KeyDown);
+    EXPECT_EQ(seen.inputs[0].key, engine::KeyCode::Left);
+    EXPECT_EQ(seen.inputs[0].modifiers, unsigned(engine::kModifierShift));
+    EXPECT_EQ(seen.inputs[1].type, engine::InputEvent::Type::PadDown);
+    EXPECT_EQ(seen.inputs[1].button, engine::PadButton::Start);
     ASSERT_EQ(seen.touches.size(), 2u);
     EXPECT_EQ(seen.touches[0].getId(), 0);
     EXPECT_EQ(seen.touches[1].getId(), 1);

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/sdl/SdlAudioBackend.h"
+#include "engine/sdl/SdlInput.h"
 #include "engine/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -68,6 +69,7 @@ struct LoopState {
     const WindowLoopSettings& settings;
     Window win;
     FingerIds fingers;
+    SdlInput input{};
     bool mouseDown = false;
     bool inBackground = false;
     bool quit = false;
@@ -134,17 +136,10 @@ void handle(LoopState& h, const SDL_Event& e) {
         }
         break;
     case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        playerActs(h);
-        switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: director->pushKeyEvent(KeyCode::Back); break;
-        case SDLK_F10:
-        case SDLK_MENU:
-        case SDLK_APPLICATION: director->pushKeyEvent(KeyCode::Menu); break;
-        default: break;
-        }
+    case SDL_CONTROLLERBUTTONDOWN:
+        // A held key the system repeats is no news of the player.
+        if (e.type == SDL_CONTROLLERBUTTONDOWN || !e.key.repeat) playerActs(h);
+        h.input.handle(e);
         break;
     // Touch screens also send emulated mouse events; those are skipped so each finger counts once.
     case SDL_MOUSEBUTTONDOWN:
@@ -184,6 +179,8 @@ void handle(LoopState& h, const SDL_Event& e) {
         break;
     }
     default:
+        // The rest of the keys and gamepads.
+        h.input.handle(e);
         break;
     }
 }
@@ -235,6 +232,7 @@ int runWindowLoop(const WindowLoopSettings& settings, std::string& error) {
     Director* director = Director::getInstance();
     syncFrameSize(h);
     director->setRenderer(h.win.renderer.get());
+    h.input.startGamepads();
 
     int status = 0;
     if (!settings.launch(error)) {
@@ -279,6 +277,7 @@ int runWindowLoop(const WindowLoopSettings& settings, std::string& error) {
     if (status == 0) enterBackground(h);
     director->setRenderer(nullptr);
     settings.shutdown(); // scenes and textures go while the SDL renderer still exists
+    h.input.stopGamepads();
     h.win.close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return status;

@@ -27,7 +27,8 @@ struct WindowLoopSettings {
     /// Optional. Called right before each frame with the game time it starts at (the dt of every frame before
     /// it added up); may queue input for that frame.
     std::function<void(double gameTime)> beforeFrame;
-    /// Optional. Called when a person presses a key, a mouse button or a finger, before it reaches the game.
+    /// Optional. Called when a person presses a key, a gamepad's button, a mouse button or a finger, before it
+    /// reaches the game.
     std::function<void()> playerInput;
     /// Optional. Called right before the application's background (true) or foreground (false) handler.
     std::function<void(bool background)> lifecycle;
@@ -38,10 +39,11 @@ struct WindowLoopSettings {
 
 /// The one shell loop of every windowed platform (the desktop window and the phone): opens the window, launches
 /// the application and runs frames until SDL asks to quit or the director ends. Mouse and fingers become
-/// touches, the back and menu keys become key events, and minimising, losing focus or the platform sending the
-/// app away calls the application's background handler (foreground on the way back). Quitting runs the
-/// background handler first, so nothing is lost. Returns the exit status; on failure `error` holds a one-line
-/// reason. The video and events subsystems are started and stopped here; SDL itself must be initialised.
+/// touches, keys and hot-plugged gamepads go through `SdlInput`, and minimising, losing focus or the platform
+/// sending the app away calls the application's background handler (foreground on the way back). Quitting runs
+/// the background handler first, so nothing is lost. Returns the exit status; on failure `error` holds a
+/// one-line reason. The video, events and game-controller subsystems are started and stopped here; SDL itself
+/// must be initialised.
 int runWindowLoop(const WindowLoopSettings& settings, std::string& error);
 
 /// Gives SDL finger ids small touch ids: the lowest id not held by another finger or by the mouse (id 0 while a
