@@ -66,8 +66,8 @@ void BaseDialog::popUp()
     }
 }
 
-engine::Node* BaseDialog::addButton(engine::Menu* menu, const char* normal, const char* selected,
-                                    const engine::Vec2& position, float scale, const engine::MenuCallback& handler)
+engine::MenuItemSprite* BaseDialog::addButton(engine::Menu* menu, const char* normal, const char* selected,
+                                              const engine::Vec2& position, float scale, const engine::MenuCallback& handler)
 {
     engine::Sprite* normalImage = engine::Sprite::createWithSpriteFrameName(normal);
     engine::Sprite* selectedImage = engine::Sprite::createWithSpriteFrameName(selected);

@@ -51,7 +51,7 @@ protected:
 
     // A picture button with the frames `normal` and `selected` at `position` (in the dialog's space) added to
     // `menu`; null (logged) when a frame is missing.
-    static engine::Node* addButton(engine::Menu* menu, const char* normal, const char* selected,
+    static engine::MenuItemSprite* addButton(engine::Menu* menu, const char* normal, const char* selected,
                                    const engine::Vec2& position, float scale, const engine::MenuCallback& handler);
     // The frame `name` at (0, 0), below everything else of the dialog.
     void addBackground(const char* name);

@@ -25,8 +25,9 @@ bool FailureDialog::init()
     menu->setPosition(0.0f, 0.0f);
     addButton(menu, "return_room_gray.png", "return_room_select.png", engine::Vec2(-110.0f, -120.0f), 1.0f,
               &FailureDialog::returnRoomClicked);
-    addButton(menu, "again_gray.png", "again_select.png", engine::Vec2(110.0f, -120.0f), 1.0f,
-              &FailureDialog::againClicked);
+    if (engine::MenuItemSprite* again = addButton(menu, "again_gray.png", "again_select.png",
+                                                  engine::Vec2(110.0f, -120.0f), 1.0f, &FailureDialog::againClicked))
+        again->setFocusDefault(true);
     addChild(menu);
 
     if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("rescue_failure_word.png")) {

@@ -17,7 +17,10 @@
 
 GameApp::GameApp(const GameLaunchOptions& options) : m_options(options) {}
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp()
+{
+    if (engine::Director::hasInstance()) engine::Director::getInstance()->removeKeypadDelegate(this);
+}
 
 bool GameApp::applicationDidFinishLaunching()
 {
@@ -49,9 +52,24 @@ bool GameApp::applicationDidFinishLaunching()
         first = LogoLayer::scene();
     }
     if (!first) return false;
+    // First in, so the screens (asked newest first) may take M and S before it.
+    director->addKeypadDelegate(this);
     director->runWithScene(first);
     if (m_options.bot) m_pRobot = RobotPlayer::create();
     return true;
+}
+
+bool GameApp::onInput(const engine::InputEvent& event)
+{
+    if (event.isPress(engine::KeyCode::M)) {
+        toggleMusicSwitch();
+        return true;
+    }
+    if (event.isPress(engine::KeyCode::S)) {
+        toggleVoiceSwitch();
+        return true;
+    }
+    return false;
 }
 
 void GameApp::applicationDidEnterBackground()

@@ -3,14 +3,15 @@
 #include "GameEntry.h"
 
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/RefPtr.h"
 
 class GameLayer;
 class RobotPlayer;
 
 // The application object: fixes the design screen and frame rate, starts the first scene and keeps the
-// inventory safe whenever the app leaves the foreground.
-class GameApp : public engine::Application {
+// inventory safe whenever the app leaves the foreground. It also hears the keys every screen shares.
+class GameApp : public engine::Application, public engine::KeypadDelegate {
 public:
     explicit GameApp(const GameLaunchOptions& options = GameLaunchOptions());
     ~GameApp() override;
@@ -19,6 +20,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void fillState(engine::Json& state) const override;
+    // M and S flip the music and sound switches on any screen that does not take them itself.
+    bool onInput(const engine::InputEvent& event) override;
 
     // The level layer of the running scene, or null.
     static GameLayer* runningGameLayer();

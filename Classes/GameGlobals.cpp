@@ -2,6 +2,8 @@
 
 #include "UserData.h"
 
+#include "engine/AudioEngine.h"
+
 int g_iCoin = 300;
 int g_iProp_Gift = 0;
 int g_iProp_WSheet = 0;
@@ -25,4 +27,20 @@ void resetGameGlobals()
     g_bAllowedVoice = true;
     g_bAllowedExit = true;
     forgetUserData();
+}
+
+void toggleMusicSwitch()
+{
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    g_bAllowedMusic = !g_bAllowedMusic;
+    if (g_bAllowedMusic)
+        audio->resumeBackgroundMusic();
+    else
+        audio->pauseBackgroundMusic();
+}
+
+void toggleVoiceSwitch()
+{
+    g_bAllowedVoice = !g_bAllowedVoice;
+    if (!g_bAllowedVoice) engine::AudioEngine::getInstance()->stopAllEffects();
 }

@@ -12,6 +12,10 @@ extern int g_iProp_Sprite;
 // Switches of the title screen; true at start and never saved.
 extern bool g_bAllowedMusic;
 extern bool g_bAllowedVoice;
+// Flip a switch: music off pauses the background music and on resumes it; sound off stops the effects playing.
+// The title screen's buttons and the M and S keys on every screen.
+void toggleMusicSwitch();
+void toggleVoiceSwitch();
 // Guard against starting a second scene change while one is under way.
 extern bool g_bAllowedExit;
 

@@ -1,5 +1,6 @@
 #include "GameLayer.h"
 
+#include "AimControl.h"
 #include "BestScores.h"
 #include "BubbleContactListener.h"
 #include "BubbleSprite.h"
@@ -309,6 +310,10 @@ bool GameLayer::init()
         emitter->setPosition(engine::Vec2(w / 2, 120));
         addChild(emitter, 2);
     }
+    if (AimControl* aim = AimControl::create(this)) {
+        aim->setFocusDefault(true);
+        addChild(aim, 2);
+    }
 
     setKeypadEnabled(true);
 
@@ -479,12 +484,23 @@ bool GameLayer::onTouchBegan(engine::Touch* touch)
     return true;
 }
 
-void GameLayer::onTouchMoved(engine::Touch* touch) { m_ptTouch = touch->getLocation(); }
+void GameLayer::onTouchMoved(engine::Touch* touch) { moveAim(touch->getLocation()); }
 
-void GameLayer::onTouchEnded(engine::Touch* touch)
+void GameLayer::onTouchEnded(engine::Touch* touch) { releaseAim(touch->getLocation()); }
+
+void GameLayer::moveAim(const engine::Vec2& point) { m_ptTouch = point; }
+
+void GameLayer::releaseAim(const engine::Vec2& point)
 {
-    m_ptRelease = touch->getLocation();
+    m_ptRelease = point;
     m_bTouchEnded = true;
+}
+
+bool GameLayer::onInput(const engine::InputEvent& event)
+{
+    if (!event.isPress(engine::KeyCode::P) && !event.isPadPress(engine::PadButton::Start)) return false;
+    pauseCallBack(nullptr);
+    return true;
 }
 
 // ---- physics -------------------------------------------------------------------------------------------------

@@ -137,6 +137,12 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    // The finger's two steps, also taken by the keys and the gamepad (AimControl): the sight line follows the
+    // aim point, and a release asks for a shot toward it on the next frame.
+    void moveAim(const engine::Vec2& point);
+    void releaseAim(const engine::Vec2& point);
+    // P and the gamepad's Start work the pause button as the back key does.
+    bool onInput(const engine::InputEvent& event) override;
 
     // The sight line, drawn over the background and under every other picture of the layer.
     void draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld) override;

@@ -215,6 +215,8 @@ void LevelLayer::initMenu()
             const bool playable = i <= story->m_dPassedNum;
             if (!playable) item->setEnabled(false);
             decorateLevel(item, i, playable);
+            // Keys start on the newest open level: the one to play next.
+            item->setFocusDefault(i == std::min(story->m_dPassedNum, story->m_dLevelNum - 1));
             m_pLevelItems.emplace_back(item);
             items.push_back(item);
         }

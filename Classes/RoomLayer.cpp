@@ -12,6 +12,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/FocusNavigator.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -156,6 +157,8 @@ void RoomLayer::initScrollView()
         if (engine::MenuItemSprite* item = engine::MenuItemSprite::create(
                 picture, nullptr, [this](engine::Ref* sender) { menuLevelCallback(sender); })) {
             item->setPosition(x, 507);
+            // Keys start on the story shown, whichever page that is.
+            item->setFocusDefault(true);
             m_pStoryItems.emplace_back(item);
             items.push_back(item);
         }
@@ -268,16 +271,22 @@ void RoomLayer::scrollViewDidZoom(engine::ScrollView* view) { (void)view; }
 
 void RoomLayer::adjustScrollView()
 {
-    if (!m_pScrollView) return;
+    const int dx = static_cast<int>(m_ptTouchEnded.x - m_ptTouchBegan.x);
+    int page = m_dPage;
+    if (dx > kSwipeThreshold)
+        page += 1;
+    else if (dx < -kSwipeThreshold)
+        page -= 1;
+    showPage(page);
+}
+
+bool RoomLayer::showPage(int wanted)
+{
+    if (!m_pScrollView) return false;
     m_pScrollView->unscheduleUpdate();
     m_pScrollView->stopDeceleration();
-
-    const int count = storyCount();
-    const int dx = static_cast<int>(m_ptTouchEnded.x - m_ptTouchBegan.x);
-    if (dx > kSwipeThreshold && m_dPage < 0)
-        m_dPage += 1;
-    else if (dx < -kSwipeThreshold && m_dPage > -(count - 1))
-        m_dPage -= 1;
+    const bool turned = wanted <= 0 && wanted >= -(storyCount() - 1) && wanted != m_dPage;
+    if (turned) m_dPage = wanted;
 
     const engine::Vec2 target(kPageWidth * static_cast<float>(m_dPage), 0);
     const int travel = std::abs(static_cast<int>(m_pScrollView->getContentOffset().x - target.x));
@@ -291,6 +300,21 @@ void RoomLayer::adjustScrollView()
     }
     if (m_pPageLayer) m_pPageLayer->stopAllActions();
     m_pScrollView->setContentOffsetInDuration(target, seconds);
+    return turned;
+}
+
+bool RoomLayer::onInput(const engine::InputEvent& event)
+{
+    // Left and Right on the story shown turn the pages, as a swipe does (the ring follows the story onto the
+    // screen); past the first or last story they move the ring on to the buttons.
+    if (event.move != engine::FocusMove::Left && event.move != engine::FocusMove::Right) return false;
+    const engine::FocusNavigator* navigator = engine::Director::getInstance()->getFocusNavigator();
+    const engine::Node* focus = navigator->getFocus();
+    const bool onStory = std::any_of(m_pStoryItems.begin(), m_pStoryItems.end(),
+                                     [focus](const engine::RefPtr<engine::MenuItem>& item) { return item.get() == focus; });
+    if (m_bStoreOpen || !onStory || !navigator->wasFocusSeen()) return false;
+    // The page to the right is the next story.
+    return showPage(m_dPage + (event.move == engine::FocusMove::Left ? 1 : -1));
 }
 
 void RoomLayer::menuLevelCallback(engine::Ref* sender)
@@ -340,6 +364,8 @@ void RoomLayer::showUnlockBox()
         cancel->setAnchorPoint(engine::Vec2(0.5f, 0));
         cancel->setPosition(size.width / 4, 40);
     }
+    // Keys start on Cancel: a second press must not spend the coins.
+    if (cancel) cancel->setFocusDefault(true);
     if (engine::Menu* menu = engine::Menu::create({confirm, cancel})) {
         menu->setPosition(0, 0);
         menu->setTouchPriority(overlay::kUnlockBoxButtons);

@@ -53,6 +53,11 @@ public:
     void storeClosed() override;
     // Snaps to the previous, same or next page by the last finger travel.
     void adjustScrollView();
+    // Scrolls to page `wanted` (0, -1, ... as m_dPage) when it exists, else back to the page shown. True when
+    // the page changed.
+    bool showPage(int wanted);
+    // Left and Right with the focus on the story shown turn the pages.
+    bool onInput(const engine::InputEvent& event) override;
 
     void menuLevelCallback(engine::Ref* sender);
     void menuConfirmCallback(engine::Ref* sender);

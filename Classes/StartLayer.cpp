@@ -73,7 +73,10 @@ engine::FiniteTimeAction* popUp(const engine::Vec2& start, float squashX, float 
 
 } // namespace
 
-StartLayer::StartLayer() : m_dCurActionTag(-1), m_bInfoOpen(false), m_pMainMenu(nullptr) {}
+StartLayer::StartLayer()
+    : m_dCurActionTag(-1), m_bInfoOpen(false), m_pMainMenu(nullptr), m_pMusicToggle(nullptr), m_pVoiceToggle(nullptr)
+{
+}
 
 StartLayer::~StartLayer() = default;
 
@@ -144,25 +147,26 @@ void StartLayer::initMenu()
     if (engine::MenuItemSprite* start = LevelLayer::centredButton(
             "Start.png", "Started.png", [this](engine::Ref* sender) { menuStartCallback(sender); })) {
         start->setPosition(402, 521);
+        start->setFocusDefault(true);
         items.push_back(start);
     }
 
     // Each switch shows the picture of its present state first.
-    engine::MenuItemToggle* voice = engine::MenuItemToggle::createWithCallback(
+    m_pVoiceToggle = engine::MenuItemToggle::createWithCallback(
         [this](engine::Ref* sender) { menuVoiceCallback(sender); },
         {pictureItem(g_bAllowedVoice ? "Voice.png" : "Voiced.png"),
          pictureItem(g_bAllowedVoice ? "Voiced.png" : "Voice.png")});
-    if (voice) {
-        voice->setPosition(147, 890);
-        items.push_back(voice);
+    if (m_pVoiceToggle) {
+        m_pVoiceToggle->setPosition(147, 890);
+        items.push_back(m_pVoiceToggle);
     }
-    engine::MenuItemToggle* music = engine::MenuItemToggle::createWithCallback(
+    m_pMusicToggle = engine::MenuItemToggle::createWithCallback(
         [this](engine::Ref* sender) { menuMusicCallback(sender); },
         {pictureItem(g_bAllowedMusic ? "Music.png" : "Musiced.png"),
          pictureItem(g_bAllowedMusic ? "Musiced.png" : "Music.png")});
-    if (music) {
-        music->setPosition(70, 890);
-        items.push_back(music);
+    if (m_pMusicToggle) {
+        m_pMusicToggle->setPosition(70, 890);
+        items.push_back(m_pMusicToggle);
     }
 
     if (engine::MenuItemSprite* info = LevelLayer::centredButton(
@@ -383,6 +387,16 @@ void StartLayer::onKeyBack() { exitGame(); }
 
 void StartLayer::onKeyMenu() { engine::log("clicked menu button\n"); }
 
+bool StartLayer::onInput(const engine::InputEvent& event)
+{
+    engine::MenuItemToggle* toggle = event.isPress(engine::KeyCode::M)   ? m_pMusicToggle
+                                     : event.isPress(engine::KeyCode::S) ? m_pVoiceToggle
+                                                                         : nullptr;
+    if (!toggle) return false;
+    if (!m_bInfoOpen) toggle->activate();
+    return true;
+}
+
 void StartLayer::menuStartCallback(engine::Ref* sender)
 {
     (void)sender;
@@ -394,27 +408,13 @@ void StartLayer::menuStartCallback(engine::Ref* sender)
 void StartLayer::menuMusicCallback(engine::Ref* sender)
 {
     (void)sender;
-    if (m_bInfoOpen) return;
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (!g_bAllowedMusic) {
-        g_bAllowedMusic = true;
-        audio->resumeBackgroundMusic();
-    } else {
-        g_bAllowedMusic = false;
-        audio->pauseBackgroundMusic();
-    }
+    if (!m_bInfoOpen) toggleMusicSwitch();
 }
 
 void StartLayer::menuVoiceCallback(engine::Ref* sender)
 {
     (void)sender;
-    if (m_bInfoOpen) return;
-    if (!g_bAllowedVoice) {
-        g_bAllowedVoice = true;
-    } else {
-        g_bAllowedVoice = false;
-        engine::AudioEngine::getInstance()->stopAllEffects();
-    }
+    if (!m_bInfoOpen) toggleVoiceSwitch();
 }
 
 void StartLayer::menuLogoCallback(engine::Ref* sender)
@@ -433,7 +433,10 @@ void StartLayer::menuLogoCallback(engine::Ref* sender)
     addChild(panel, kInfoZOrder, kInfoTag);
     engine::MenuItemSprite* close = LevelLayer::centredButton(
         "Close.png", "Closed.png", [this](engine::Ref* closer) { menuCloseCallback(closer); });
-    if (close) close->setPosition(InfoLayer::kCloseButton);
+    if (close) {
+        close->setPosition(InfoLayer::kCloseButton);
+        close->setFocusDefault(true);
+    }
     if (engine::Menu* menu = engine::Menu::create({close})) {
         menu->setPosition(0, 0);
         panel->addChild(menu);

@@ -6,6 +6,7 @@
 class MyMenu;
 
 namespace engine {
+class MenuItemToggle;
 class Node;
 class Ref;
 class Scene;
@@ -43,6 +44,8 @@ public:
     // Hands over to the platform's exit, also while the information panel is open.
     void onKeyBack() override;
     void onKeyMenu() override;
+    // M and S press the music and sound buttons, so their pictures follow; nothing while the panel is open.
+    bool onInput(const engine::InputEvent& event) override;
 
     void menuStartCallback(engine::Ref* sender);
     void menuMusicCallback(engine::Ref* sender);
@@ -63,6 +66,8 @@ public:
     engine::Vec2 m_ptTouchBegan;
     bool m_bInfoOpen;
     MyMenu* m_pMainMenu;
+    engine::MenuItemToggle* m_pMusicToggle;
+    engine::MenuItemToggle* m_pVoiceToggle;
 
 protected:
     StartLayer();

@@ -282,6 +282,8 @@ engine::Sprite* StoreLayer::tableCellAtIndex(GameTableView* table, unsigned int 
                                              [this](engine::Ref* sender) { menuPayCallback(sender); });
     if (buy) {
         buy->setTag(static_cast<int>(index));
+        // Keys start on the first row of the page shown.
+        buy->setFocusDefault(index == 0);
         buy->setPosition(props ? engine::Vec2(291.5f, 58.5f) : engine::Vec2(330, 45));
         if (CellMenu* menu = CellMenu::create(table, buy)) {
             menu->setPosition(engine::Vec2(0, 0));
@@ -385,7 +387,11 @@ void StoreLayer::showNoCoinDialog()
     if (no) no->setPosition(engine::Vec2(80, 46));
     engine::MenuItemSprite* yes =
         makeButton("Yes.png", "Yesed.png", [this](engine::Ref* sender) { menuRestoreCallback(sender); });
-    if (yes) yes->setPosition(engine::Vec2(211, 46));
+    if (yes) {
+        yes->setPosition(engine::Vec2(211, 46));
+        // Keys start on the way to the coin page, which is what the dialog offers.
+        yes->setFocusDefault(true);
+    }
     engine::Menu* buttons = engine::Menu::create({no, yes});
     buttons->setPosition(engine::Vec2(0, 0));
     buttons->setTouchPriority(overlay::kNoCoinButtons);

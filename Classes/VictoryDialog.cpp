@@ -59,7 +59,10 @@ bool VictoryDialog::init()
               &VictoryDialog::returnRoomClicked);
     m_pNextLevelItem = addButton(menu, "next_level_normal.png", "next_level_select.png",
                                  engine::Vec2(0.0f, -120.0f), 1.0f, &VictoryDialog::nextLevelClicked);
-    if (m_pNextLevelItem && isLastLevelOfGame()) m_pNextLevelItem->setVisible(false);
+    if (m_pNextLevelItem) {
+        m_pNextLevelItem->setFocusDefault(true);
+        if (isLastLevelOfGame()) m_pNextLevelItem->setVisible(false);
+    }
     addButton(menu, "agame_normal.png", "again_select.png", engine::Vec2(110.0f, -120.0f), 1.0f,
               &VictoryDialog::againClicked);
     addChild(menu);

@@ -36,7 +36,7 @@ public:
     // The current score label (tag 2000), a child from init on.
     Number* m_pScoreNumber;
     // The next-level button; hidden after the last level of the last story, where there is no next level.
-    engine::Node* m_pNextLevelItem;
+    engine::MenuItemSprite* m_pNextLevelItem;
     // The best score label and the "New best!" mark, children from setHistoryScore on.
     Number* m_pBestNumber;
     engine::Node* m_pNewBestMark;

@@ -346,6 +346,45 @@ TEST_F(HeadlessRun, UnusableTargetsAndInputsExitTwoWithOneLine) {
     }
 }
 
+// The first level of the first story, entered from the logo and won with four shots, the keyboard or the
+// gamepad alone. The fixed clock fixes the shooter's bubbles; the aims (31, 49, 31 and 31 degrees) were found
+// by trying each one on the real game, which is what decides here.
+const char* const kKeysAlone =
+    "# Play, the first story, its first level: the first press of each only shows the ring, then it presses\n"
+    "4.0 key Return\n4.2 key Return\n5.6 key Return\n7.2 key Return\n"
+    "# a held arrow turns 60 degrees a second: 59 frames from straight up to 31 degrees\n"
+    "10.483333 keydown Right\n11.466667 keyup Right\n11.5 key space\n"
+    "11.533333 keydown Left\n11.833333 keyup Left\n13.1 key Up\n"
+    "13.133333 keydown Right\n13.433333 keyup Right\n14.7 key Return\n"
+    "16.3 key space\n";
+const char* const kGamepadAlone =
+    "4.0 pad a down\n4.05 pad a up\n4.2 pad a down\n4.25 pad a up\n"
+    "5.6 pad a down\n5.65 pad a up\n7.2 pad a down\n7.25 pad a up\n"
+    "# the stick points the aim and it stays there when let go; the d-pad sweeps like the arrows\n"
+    "11.166667 axis leftx 0.857167\n11.166667 axis lefty -0.515038\n11.333333 axis leftx 0\n11.333333 axis lefty 0\n"
+    "11.5 pad a down\n11.55 pad a up\n"
+    "12.6 pad dpleft down\n12.9 pad dpleft up\n13.1 pad a down\n13.15 pad a up\n"
+    "14.366667 axis leftx 0.857167\n14.366667 axis lefty -0.515038\n14.533333 axis leftx 0\n14.533333 axis lefty 0\n"
+    "14.7 pad a down\n14.75 pad a up\n"
+    "16.3 pad a down\n16.35 pad a up\n";
+
+TEST_F(HeadlessRun, AWholeLevelIsWonWithTheKeyboardAloneAndWithAGamepadAlone) {
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "source" / "Start_Source.plist")) GTEST_SKIP() << "no generated package";
+    for (const char* input : {kKeysAlone, kGamepadAlone}) {
+        script("play.txt", input);
+        RunResult r = run("--headless --assets " + quote(package) + " --seconds 22 --clock 1700000000 --input " +
+                          file("play.txt") + " --state -");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\"scene\":\"GameLayer\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"story\":1,\"level\":1"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"victory\":1"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"remainBubble\":55"), std::string::npos) << "four shots: " << r.out;
+        // The ring waits on the victory dialog's next-level button, below the window's centre.
+        EXPECT_NE(r.out.find("\"focus\":{\"x\":270,\"y\":360"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(HeadlessRun, HelpListsTheOptions) {
     RunResult r = run("--help");
     EXPECT_EQ(r.status, 0);

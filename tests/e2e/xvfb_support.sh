@@ -24,6 +24,22 @@ cleanup_work_folder() {
   rm -rf "$work"
 }
 
+# fail REASON: says why, shows the game's log and output from the scratch folder, and exits 1.
+fail() {
+  echo "FAIL: $*"
+  echo "--- game log"; cat "$work/run.log" 2>/dev/null
+  echo "--- output"; cat "$work/out.txt" 2>/dev/null
+  exit 1
+}
+
+# one_shot_package PACKAGE LEVELC FIXTURE: the app package linked into "$work/package" with its first level
+# swapped for FIXTURE, a level won by one shot, so a test does not depend on the shooter's colours.
+one_shot_package() {
+  cp -rs "$1" "$work/package"
+  rm "$work/package/LevelData/Forest/Forest_1.xml"
+  "$2" compile "$3" "$work/package/LevelData/Forest/Forest_1.xml" || fail "cannot compile the test level"
+}
+
 # Starts Xvfb on a free display and exports DISPLAY. Sets `xvfb` to its process id.
 start_xvfb() {
   # Xvfb picks a free display itself and writes its number to the given descriptor.

@@ -12,17 +12,7 @@ java=$1 classes=$2 library=$3 shim=$4 package=$5 levelc=$6 fixture=$7
 need_tools Xvfb xdotool sqlite3
 
 make_work_folder
-fail() {
-  echo "FAIL: $*"
-  echo "--- game log"; cat "$work/run.log" 2>/dev/null
-  echo "--- VM output"; cat "$work/out.txt" 2>/dev/null
-  exit 1
-}
-
-# The shipped package with a first level won by one shot, so the test does not depend on the shooter's colours.
-cp -rs "$package" "$work/package"
-rm "$work/package/LevelData/Forest/Forest_1.xml"
-"$levelc" compile "$fixture" "$work/package/LevelData/Forest/Forest_1.xml" || fail "cannot compile the test level"
+one_shot_package "$package" "$levelc" "$fixture"
 
 start_xvfb
 SDL_AUDIODRIVER=dummy "$java" -Xcheck:jni -cp "$classes" harness.PhoneHarness "$library" "$shim" \

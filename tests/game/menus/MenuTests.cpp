@@ -561,6 +561,92 @@ TEST_F(Menus, InformationPanelBlocksTheMainMenuUntilClosed)
     EXPECT_FALSE(g_bAllowedMusic);
 }
 
+// ---- keys ------------------------------------------------------------------------------------------------------
+
+TEST_F(Menus, MAndSPressTheTitlesSwitchesAndEveryOtherScreenFlipsThemToo)
+{
+    StartLayer* layer = show<StartLayer>(StartLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    key(engine::KeyCode::M);
+    EXPECT_FALSE(g_bAllowedMusic);
+    EXPECT_TRUE(audio()->isMusicPaused());
+    EXPECT_EQ(layer->m_pMusicToggle->getSelectedIndex(), 1u) << "the button shows music off";
+    key(engine::KeyCode::S);
+    EXPECT_FALSE(g_bAllowedVoice);
+    EXPECT_EQ(layer->m_pVoiceToggle->getSelectedIndex(), 1u);
+
+    // The panel keeps the switches out of reach of the keys as of the fingers.
+    tap({502, 38});
+    key(engine::KeyCode::M);
+    EXPECT_FALSE(g_bAllowedMusic);
+    engine::Director::destroyInstance();
+
+    // Elsewhere the application hears them.
+    writeProgress({{false, 0, 20}});
+    GameApp app;
+    show<LevelLayer>(LevelLayer::scene());
+    engine::Director::getInstance()->addKeypadDelegate(&app);
+    key(engine::KeyCode::M);
+    key(engine::KeyCode::S);
+    EXPECT_TRUE(g_bAllowedMusic);
+    EXPECT_TRUE(g_bAllowedVoice);
+    EXPECT_FALSE(audio()->isMusicPaused());
+}
+
+TEST_F(Menus, KeysStartOnTheMainButtonOfEachScreen)
+{
+    writeProgress({{false, 3, 20}, {true, 0, 20}});
+    StartLayer* title = show<StartLayer>(StartLayer::scene());
+    key(engine::KeyCode::Down);
+    EXPECT_EQ(focused()->getPosition(), engine::Vec2(402, 521)) << "Play";
+    key(engine::KeyCode::Down);
+    key(engine::KeyCode::Enter);
+    ASSERT_TRUE(title->m_bInfoOpen) << "Down reached the information button";
+    EXPECT_EQ(focused()->getPosition(), InfoLayer::kCloseButton) << "the panel's close button";
+    key(engine::KeyCode::Enter);
+    EXPECT_FALSE(title->m_bInfoOpen);
+    EXPECT_EQ(focused()->getPosition(), engine::Vec2(502, 38)) << "back on the information button";
+    engine::Director::destroyInstance();
+
+    LevelLayer* levels = show<LevelLayer>(LevelLayer::scene());
+    key(engine::KeyCode::Tab);
+    EXPECT_EQ(focused(), levels->m_pLevelItems[3].get()) << "the newest open level";
+    engine::Director::destroyInstance();
+
+    shareXmlManager()->m_dCurStory = 2;
+    RoomLayer* room = show<RoomLayer>(RoomLayer::scene());
+    key(engine::KeyCode::Enter); // shows the ring on the story
+    key(engine::KeyCode::Enter);
+    ASSERT_NE(room->getChildByTag(RoomLayer::kMessageBoxTag), nullptr) << "the locked story offers to open";
+    key(engine::KeyCode::Enter);
+    EXPECT_EQ(room->getChildByTag(RoomLayer::kMessageBoxTag), nullptr) << "on Cancel, so no coins went";
+    EXPECT_EQ(g_iCoin, 300);
+    EXPECT_EQ(focused(), room->m_pStoryItems[1].get());
+}
+
+TEST_F(Menus, LeftAndRightOnTheStoryTurnThePagesAndPastTheEndsGoToTheButtons)
+{
+    writeProgress({{false, 3, 20}, {true, 0, 20}, {true, 0, 20}});
+    RoomLayer* layer = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    key(engine::KeyCode::Right); // shows the ring on the first story
+    key(engine::KeyCode::Right);
+    EXPECT_EQ(layer->m_dPage, -1);
+    runSeconds(0.5f);
+    EXPECT_EQ(focused(), layer->m_pStoryItems[1].get()) << "the ring goes with the page";
+    key(engine::KeyCode::Right);
+    runSeconds(1.0f);
+    EXPECT_EQ(layer->m_dPage, -2);
+    EXPECT_EQ(layer->m_pScrollView->getContentOffset().x, -1080.0f);
+    EXPECT_EQ(layer->m_pPageMark->getPosition(), engine::Vec2(212.5f + 46.0f, 260));
+    key(engine::KeyCode::Right);
+    EXPECT_EQ(layer->m_dPage, -2) << "no page after the last";
+    EXPECT_NE(focused(), layer->m_pStoryItems[2].get()) << "the ring moved on to a button";
+    key(engine::KeyCode::Left);
+    key(engine::KeyCode::Left);
+    EXPECT_EQ(layer->m_dPage, -2) << "with the ring on a button, arrows only move the ring";
+}
+
 // ---- the whole way in, with the packaged art ---------------------------------------------------------------
 
 TEST_F(SceneFixture, PackagedRunFromTheLogoThroughTheMenusIntoALevel)

@@ -4,6 +4,7 @@
 #include "StartLayer.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/FocusNavigator.h"
 #include "engine/NullRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionScene.h"
@@ -108,6 +109,18 @@ protected:
         touch(engine::TouchPhase::Moved, to, id);
         touch(engine::TouchPhase::Ended, to, id);
     }
+    // A key pressed and let go, each delivered at the start of a frame.
+    static void key(engine::KeyCode code)
+    {
+        engine::InputEvent event;
+        event.key = code;
+        engine::Director::getInstance()->pushInputEvent(event);
+        runFrames(1);
+        event.type = engine::InputEvent::Type::KeyUp;
+        engine::Director::getInstance()->pushInputEvent(event);
+        runFrames(1);
+    }
+    static engine::Node* focused() { return engine::Director::getInstance()->getFocusNavigator()->getFocus(); }
     static void backKey()
     {
         engine::Director::getInstance()->pushKeyEvent(engine::KeyCode::Back);
