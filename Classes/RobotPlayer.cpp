@@ -164,7 +164,13 @@ void RobotPlayer::onTouchEvent(engine::TouchPhase, int id, const engine::Vec2&)
     if (id != kTouchId) handOver();
 }
 
-void RobotPlayer::onKeyEvent(engine::KeyCode) { handOver(); }
+void RobotPlayer::onKeyEvent(engine::KeyCode, bool) { handOver(); }
+
+void RobotPlayer::onInputEvent(const engine::InputEvent& event)
+{
+    if (event.type == engine::InputEvent::Type::KeyDown || event.type == engine::InputEvent::Type::PadDown)
+        handOver();
+}
 
 void RobotPlayer::handOver()
 {

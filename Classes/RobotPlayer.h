@@ -44,7 +44,9 @@ public:
     void update(float dt) override;
 
     void onTouchEvent(engine::TouchPhase phase, int id, const engine::Vec2& location) override;
-    void onKeyEvent(engine::KeyCode key) override;
+    void onKeyEvent(engine::KeyCode key, bool fromKeyboard) override;
+    // A key or a pad's button pressed is a person taking over; a stick drifting is not.
+    void onInputEvent(const engine::InputEvent& event) override;
 
     // Shots fired, shots with a predicted cell whose flight is over, and those among them that landed there.
     int getShots() const { return static_cast<int>(m_vecShots.size()); }

@@ -62,6 +62,7 @@ SDL_Event sdlEvent(const ScriptEvent& e) {
         event.key.state = e.kind == ScriptEvent::Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = SDL_Keycode(e.code);
         event.key.keysym.mod = Uint16(e.modifiers);
+        event.key.repeat = e.repeat ? 1 : 0;
         break;
     case ScriptEvent::Kind::PadDown:
     case ScriptEvent::Kind::PadUp:
@@ -122,9 +123,10 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, bool& pres
         }
         return true;
     }
-    if (kind == "key" || kind == "keydown" || kind == "keyup") {
+    if (kind == "key" || kind == "keydown" || kind == "keyrepeat" || kind == "keyup") {
         e.kind = kind == "keyup" ? ScriptEvent::Kind::KeyUp : ScriptEvent::Kind::KeyDown;
         press = kind == "key";
+        e.repeat = kind == "keyrepeat";
         if (words.size() != 3) {
             reason = "'" + kind + "' needs one key name";
             return false;
@@ -289,11 +291,44 @@ std::string touchLine(double time, engine::TouchPhase phase, int id, const engin
     return line;
 }
 
-std::string keyLine(double time, engine::KeyCode key) {
-    // Only the device keys come here.
-    const char* name = key == engine::KeyCode::Menu ? "menu" : "back";
+std::string keyLine(double time, engine::KeyCode key, bool fromKeyboard) {
+    // Only the device keys come here; a keyboard's own names bring the keyboard back on replay.
+    const bool menu = key == engine::KeyCode::Menu;
+    const char* name = fromKeyboard ? (menu ? "F10" : "Escape") : (menu ? "menu" : "back");
     char line[64];
     std::snprintf(line, sizeof line, "%.6f keydown %s", time, name);
+    return line;
+}
+
+std::string inputLine(double time, const engine::InputEvent& event) {
+    using Type = engine::InputEvent::Type;
+    char line[128];
+    switch (event.type) {
+    case Type::KeyDown:
+    case Type::KeyUp: {
+        std::string name;
+        if (event.modifiers & engine::kModifierCtrl) name += "Ctrl+";
+        if (event.modifiers & engine::kModifierShift) name += "Shift+";
+        if (event.modifiers & engine::kModifierAlt) name += "Alt+";
+        name += SDL_GetKeyName(SDL_Keycode(engine::SdlInput::sdlKeyOf(event.key)));
+        const char* verb = event.type == Type::KeyUp ? "keyup" : event.repeat ? "keyrepeat" : "keydown";
+        std::snprintf(line, sizeof line, "%.6f %s %s", time, verb, name.c_str());
+        break;
+    }
+    case Type::PadDown:
+    case Type::PadUp:
+        std::snprintf(line, sizeof line, "%.6f pad %s %s", time,
+                      SDL_GameControllerGetStringForButton(
+                          SDL_GameControllerButton(engine::SdlInput::sdlButtonOf(event.button))),
+                      event.type == Type::PadDown ? "down" : "up");
+        break;
+    case Type::PadAxis:
+        // Pads move in steps of 1/32767; six decimals give the step back.
+        std::snprintf(line, sizeof line, "%.6f axis %s %.6f", time,
+                      SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(engine::SdlInput::sdlAxisOf(event.axis))),
+                      double(event.value));
+        break;
+    }
     return line;
 }
 

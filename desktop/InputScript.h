@@ -30,6 +30,7 @@ struct ScriptEvent {
     int id = 0;             ///< touch id (touches only)
     int code = 0;           ///< SDL key code, controller button or controller axis
     unsigned modifiers = 0; ///< SDL key modifiers held with the key (`key Ctrl+S`)
+    bool repeat = false;    ///< a key-down the system repeats (`keyrepeat`, as recordings write them)
     double value = 0.0;     ///< axis position, -1 to 1
     int line = 0;           ///< line number in the script, from 1
 };
@@ -52,10 +53,12 @@ bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, 
 /// null) at once.
 void deliverScriptEvent(const ScriptEvent& event, engine::Application* app);
 
-/// The script line of a touch or a device key (`<t> down|move|up|cancel <x> <y> <id>`,
-/// `<t> keydown back|menu`), written so that parsing it gives back the same time, point and id.
+/// The script line of a touch (`<t> down|move|up|cancel <x> <y> <id>`), a device key (`<t> keydown back|menu`,
+/// or `Escape` and `F10` when a keyboard or a pad pressed it) and a key or pad event (`keydown`, `keyrepeat`,
+/// `keyup`, `pad`, `axis`), written so that parsing and playing it gives back the same event at the same time.
 std::string touchLine(double time, engine::TouchPhase phase, int id, const engine::Vec2& point);
-std::string keyLine(double time, engine::KeyCode key);
+std::string keyLine(double time, engine::KeyCode key, bool fromKeyboard);
+std::string inputLine(double time, const engine::InputEvent& event);
 /// The script line of going to the background (`background`) or coming back (`foreground`).
 std::string lifecycleLine(double time, bool background);
 

@@ -173,7 +173,11 @@ void ReplayRecorder::onTouchEvent(engine::TouchPhase phase, int id, const engine
     write(touchLine(m_gameTime(), phase, id, location));
 }
 
-void ReplayRecorder::onKeyEvent(engine::KeyCode key) { write(keyLine(m_gameTime(), key)); }
+void ReplayRecorder::onKeyEvent(engine::KeyCode key, bool fromKeyboard) {
+    write(keyLine(m_gameTime(), key, fromKeyboard));
+}
+
+void ReplayRecorder::onInputEvent(const engine::InputEvent& event) { write(inputLine(m_gameTime(), event)); }
 
 void ReplayRecorder::finish(double endTime) {
     if (!m_open) return;

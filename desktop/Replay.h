@@ -23,7 +23,7 @@ namespace shell {
 bool prepareReplayOptions(ShellOptions& options, std::string& error);
 
 /// Writes a run down as an input script that `--replay` plays again: a header with the clock and the start
-/// options, then every touch and key the director dispatches (the robot's too) and every trip to the background,
+/// options, then every touch, key and pad event the director dispatches (the robot's too) and every trip to the background,
 /// each with the game time of the frame it reaches the game in, and at the end the run's length.
 class ReplayRecorder : public engine::InputObserver {
 public:
@@ -42,7 +42,8 @@ public:
     void finish(double endTime);
 
     void onTouchEvent(engine::TouchPhase phase, int id, const engine::Vec2& location) override;
-    void onKeyEvent(engine::KeyCode key) override;
+    void onKeyEvent(engine::KeyCode key, bool fromKeyboard) override;
+    void onInputEvent(const engine::InputEvent& event) override;
 
 private:
     void write(const std::string& line);

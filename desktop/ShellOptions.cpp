@@ -53,7 +53,7 @@ std::string shellUsage() {
            "    --clock T          wall-clock seconds the game sees at start (default: now)\n"
            "    --input FILE       scripted input, one event a line:\n"
            "                       <t> down|move|up|cancel <x> <y> [id], <t> background, <t> foreground,\n"
-           "                       <t> key|keydown|keyup NAME (SDL key names, chords like Ctrl+S; key back|menu),\n"
+           "                       <t> key|keydown|keyrepeat|keyup NAME (SDL key names, chords like Ctrl+S; back|menu),\n"
            "                       <t> pad BUTTON down|up (a, b, start, dpleft ...), <t> axis leftx|lefty VALUE\n"
            "    --screenshot T=FILE.png   picture of the frame at game time T (repeatable)\n"
            "  --log FILE           every log line of the run (window or headless)\n";

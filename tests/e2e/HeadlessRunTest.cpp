@@ -368,14 +368,18 @@ const char* const kGamepadAlone =
     "14.7 pad a down\n14.75 pad a up\n"
     "16.3 pad a down\n16.35 pad a up\n";
 
-TEST_F(HeadlessRun, AWholeLevelIsWonWithTheKeyboardAloneAndWithAGamepadAlone) {
+TEST_F(HeadlessRun, AWholeLevelIsWonWithTheKeyboardAloneAndWithAGamepadAloneAndReplays) {
     const char* package = std::getenv("CRITTERPOP_PACKAGE");
     if (!package || !fs::exists(fs::path(package) / "source" / "Start_Source.plist")) GTEST_SKIP() << "no generated package";
     for (const char* input : {kKeysAlone, kGamepadAlone}) {
         script("play.txt", input);
         RunResult r = run("--headless --assets " + quote(package) + " --seconds 22 --clock 1700000000 --input " +
-                          file("play.txt") + " --state -");
+                          file("play.txt") + " --record " + file("run.txt") + " --state -");
         ASSERT_EQ(r.status, 0) << r.err;
+        // Written down and played again, the keys and the pad win the same way.
+        RunResult replayed = run("--headless --assets " + quote(package) + " --replay " + file("run.txt") + " --state -");
+        ASSERT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(replayed.out, r.out) << slurp(path("run.txt"));
         EXPECT_NE(r.out.find("\"scene\":\"GameLayer\""), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"story\":1,\"level\":1"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"victory\":1"), std::string::npos) << r.out;

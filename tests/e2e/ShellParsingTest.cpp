@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,21 +168,52 @@ TEST(InputScript, WrittenLinesReadBackToTheSameEvents) {
     // What a recording writes: the time of a frame at 60 fps, a point off the design grid, every kind of line.
     const double time = 1234.0 / 60.0;
     const engine::Vec2 point(123.456789f, 0.1f);
-    const std::string text = shell::touchLine(time, engine::TouchPhase::Began, 9, point) + "\n" +
-                             shell::touchLine(time, engine::TouchPhase::Cancelled, 0, point) + "\n" +
-                             shell::keyLine(time, engine::KeyCode::Menu) + "\n" + shell::lifecycleLine(time, true) +
-                             "\n";
+    engine::InputEvent fine;
+    fine.key = engine::KeyCode::Left;
+    fine.modifiers = engine::kModifierShift;
+    engine::InputEvent held = fine;
+    held.repeat = true;
+    engine::InputEvent lifted;
+    lifted.type = engine::InputEvent::Type::KeyUp;
+    lifted.key = engine::KeyCode::S;
+    lifted.modifiers = engine::kModifierCtrl;
+    engine::InputEvent pad;
+    pad.type = engine::InputEvent::Type::PadDown;
+    pad.button = engine::PadButton::DpadLeft;
+    engine::InputEvent stick;
+    stick.type = engine::InputEvent::Type::PadAxis;
+    stick.axis = engine::PadAxis::LeftY;
+    stick.value = -12345.0f / 32767.0f;
+    std::string text = shell::touchLine(time, engine::TouchPhase::Began, 9, point) + "\n" +
+                       shell::touchLine(time, engine::TouchPhase::Cancelled, 0, point) + "\n" +
+                       shell::keyLine(time, engine::KeyCode::Menu, false) + "\n" +
+                       shell::keyLine(time, engine::KeyCode::Back, true) + "\n" + shell::lifecycleLine(time, true) +
+                       "\n";
+    for (const engine::InputEvent& e : {fine, held, lifted, pad, stick}) text += shell::inputLine(time, e) + "\n";
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(shell::parseInputScript(text, events, error)) << error << text;
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 10u) << text;
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Down);
     EXPECT_EQ(events[0].point, point) << text;
     EXPECT_EQ(events[0].id, 9);
     EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Cancel);
     EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyDown);
-    EXPECT_EQ(events[2].code, SDLK_MENU);
-    EXPECT_EQ(events[3].kind, ScriptEvent::Kind::Background);
+    EXPECT_EQ(events[2].code, SDLK_MENU) << "the phone's own key";
+    EXPECT_EQ(events[3].code, SDLK_ESCAPE) << "a keyboard's back key stays a keyboard's";
+    EXPECT_EQ(events[4].kind, ScriptEvent::Kind::Background);
+    EXPECT_EQ(events[5].code, SDLK_LEFT);
+    EXPECT_EQ(events[5].modifiers, unsigned(KMOD_LSHIFT));
+    EXPECT_FALSE(events[5].repeat);
+    EXPECT_TRUE(events[6].repeat);
+    EXPECT_EQ(events[7].kind, ScriptEvent::Kind::KeyUp);
+    EXPECT_EQ(events[7].code, SDLK_s);
+    EXPECT_EQ(events[7].modifiers, unsigned(KMOD_LCTRL));
+    EXPECT_EQ(events[8].kind, ScriptEvent::Kind::PadDown);
+    EXPECT_EQ(events[8].code, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(events[9].kind, ScriptEvent::Kind::Axis);
+    EXPECT_EQ(events[9].code, SDL_CONTROLLER_AXIS_LEFTY);
+    EXPECT_EQ(std::lround(events[9].value * 32767.0), -12345) << "the pad's own step";
     // The frame it was written in and no other: the runner's slack is a microsecond.
     for (const ScriptEvent& e : events) {
         EXPECT_LE(e.time, time + 1e-6);

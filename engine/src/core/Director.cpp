@@ -454,13 +454,16 @@ void Director::dispatchInput()
             flush();
             if (event.kind == QueuedEvent::Kind::DeviceKey) {
                 for (InputObserver* observer : m_inputObservers) {
-                    observer->onKeyEvent(event.key);
+                    observer->onKeyEvent(event.key, event.fromKeyboard);
                 }
                 if (event.fromKeyboard) {
                     m_focusNavigator->beginInput();
                 }
                 dispatchKey(event.key);
             } else {
+                for (InputObserver* observer : m_inputObservers) {
+                    observer->onInputEvent(event.input);
+                }
                 dispatchInputEvent(event.input);
             }
             m_focusNavigator->invalidate();

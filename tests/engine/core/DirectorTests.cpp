@@ -249,7 +249,14 @@ TEST_F(DirectorTest, InputObserversSeeEveryQueuedEventJustBeforeItsDispatch)
             journal->push_back("see " + std::to_string(int(phase)) + "/" + std::to_string(id) + "@" +
                                std::to_string(int(at.x)));
         }
-        void onKeyEvent(KeyCode key) override { journal->push_back("see key " + std::to_string(int(key))); }
+        void onKeyEvent(KeyCode key, bool fromKeyboard) override
+        {
+            journal->push_back("see key " + std::to_string(int(key)) + (fromKeyboard ? " from a keyboard" : ""));
+        }
+        void onInputEvent(const InputEvent& event) override
+        {
+            journal->push_back("see input " + std::to_string(int(event.key)));
+        }
     };
     class Tapped : public Layer {
     public:
@@ -261,6 +268,11 @@ TEST_F(DirectorTest, InputObserversSeeEveryQueuedEventJustBeforeItsDispatch)
         }
         void onTouchEnded(Touch*) override { journal->push_back("ended"); }
         void onKeyBack() override { journal->push_back("back"); }
+        bool onInput(const InputEvent& event) override
+        {
+            journal->push_back("input " + std::to_string(int(event.key)));
+            return true;
+        }
     };
     auto* layer = new Tapped();
     layer->init();
@@ -278,10 +290,17 @@ TEST_F(DirectorTest, InputObserversSeeEveryQueuedEventJustBeforeItsDispatch)
     // Queued before a frame, seen during it, in queue order.
     director()->pushTouchEvent(TouchPhase::Began, 3, Vec2(10.f, 10.f));
     director()->pushKeyEvent(KeyCode::Back);
+    InputEvent p;
+    p.key = KeyCode::P;
+    director()->pushInputEvent(p);
+    director()->pushKeyEvent(KeyCode::Back, true);
     director()->pushTouchEvent(TouchPhase::Ended, 3, Vec2(20.f, 10.f));
     EXPECT_TRUE(journal.empty());
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"see 0/3@10", "began", "see key 0", "back", "see 2/3@20", "ended"}));
+    const std::string back = std::to_string(int(KeyCode::Back));
+    const std::string pKey = std::to_string(int(KeyCode::P));
+    EXPECT_EQ(journal, (Journal{"see 0/3@10", "began", "see key " + back, "back", "see input " + pKey, "input " + pKey,
+                                "see key " + back + " from a keyboard", "back", "see 2/3@20", "ended"}));
     journal.clear();
     director()->removeInputObserver(&watcher);
     director()->pushTouchEvent(TouchPhase::Began, 3, Vec2(10.f, 10.f));

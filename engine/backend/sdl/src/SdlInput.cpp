@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -106,6 +107,37 @@ bool SdlInput::padAxisFromSdl(int sdlAxis, PadAxis& axis)
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: axis = PadAxis::TriggerRight; return true;
     default: return false;
     }
+}
+
+int SdlInput::sdlKeyOf(KeyCode key)
+{
+    // keyFromSdl is the one mapping; this only looks through the codes it knows.
+    std::vector<int> codes = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_SPACE, SDLK_RETURN, SDLK_TAB, SDLK_DELETE};
+    for (int sdl = SDLK_a; sdl <= SDLK_z; ++sdl) codes.push_back(sdl);
+    for (int sdl = SDLK_0; sdl <= SDLK_9; ++sdl) codes.push_back(sdl);
+    for (int sdl : codes) {
+        KeyCode known;
+        if (keyFromSdl(sdl, known) && known == key) return sdl;
+    }
+    return SDLK_UNKNOWN;
+}
+
+int SdlInput::sdlButtonOf(PadButton button)
+{
+    for (int sdl = 0; sdl < SDL_CONTROLLER_BUTTON_MAX; ++sdl) {
+        PadButton known;
+        if (padButtonFromSdl(sdl, known) && known == button) return sdl;
+    }
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+int SdlInput::sdlAxisOf(PadAxis axis)
+{
+    for (int sdl = 0; sdl < SDL_CONTROLLER_AXIS_MAX; ++sdl) {
+        PadAxis known;
+        if (padAxisFromSdl(sdl, known) && known == axis) return sdl;
+    }
+    return SDL_CONTROLLER_AXIS_INVALID;
 }
 
 bool SdlInput::handle(const SDL_Event& e)

@@ -40,6 +40,11 @@ public:
     /// The engine's pad button or axis for SDL's, when it has one.
     static bool padButtonFromSdl(int sdlButton, PadButton& button);
     static bool padAxisFromSdl(int sdlAxis, PadAxis& axis);
+    /// The other way round, for what writes input down in SDL's names (recordings): SDL's code for a key (not
+    /// Back or Menu), a pad button or an axis the engine knows.
+    static int sdlKeyOf(KeyCode key);
+    static int sdlButtonOf(PadButton button);
+    static int sdlAxisOf(PadAxis axis);
     /// The number of pads open now.
     std::size_t getPadCount() const { return m_pads.size(); }
 
