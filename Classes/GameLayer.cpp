@@ -697,6 +697,13 @@ void GameLayer::draw(engine::Renderer& renderer, const engine::AffineTransform& 
 void GameLayer::emiteShootSprite()
 {
     if (!m_bCanShoot || !m_bTouchEnded) return;
+    // A cleared board takes no more shots: a release made while the winning shot flew would spend a bubble,
+    // and the last one would lose the level that was just won.
+    int row = 0, col = 0;
+    if (!lowestOccupiedCell(m_dMaxCol + 1, row, col)) {
+        m_bTouchEnded = false;
+        return;
+    }
     calcRadians(m_ptRelease);
     // A refused release stays pending and is tried again every frame until a new release replaces it.
     if (!firesAt(m_fAngle)) return;

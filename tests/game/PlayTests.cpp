@@ -168,6 +168,25 @@ TEST_F(Play, ReleaseDuringFlightFiresRightAfterTheLanding)
     EXPECT_EQ(layer->m_arrBubble[1][3].flags, (std::vector<int32_t>{4, 9})) << "the first shot landed below";
 }
 
+TEST_F(Play, AReleaseWaitingWhenTheBoardIsClearedFiresNothing)
+{
+    GameLayer* layer = startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}}));
+    // The shot about to leave is the 58th, so a shot after it would be the one that runs out of bubbles.
+    layer->m_dRemainBubble = 2;
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    ASSERT_NE(layer->m_pShootSprite, nullptr);
+    // The player lets go again while the winning shot flies.
+    tap(engine::Vec2(250, 700), 2);
+    runFrames(1);
+    ASSERT_TRUE(layer->m_bTouchEnded);
+
+    for (int i = 0; i < 600 && layer->m_bVictory == 0 && layer->m_bFailure == 0; ++i) runFrames(1);
+    EXPECT_EQ(layer->m_bVictory, 1) << "the cleared board is won";
+    EXPECT_EQ(layer->m_bFailure, 0);
+    EXPECT_EQ(layer->m_dRemainBubble, 1) << "nothing left the shooter after the board was cleared";
+}
+
 TEST_F(Play, AShotAboveTheWholeBoardIsSpentOnceOffTheScreenAndTheNextOneLoads)
 {
     // Only the top row is left, and it has sunk out of the screen (the danger line does not look at it): nothing
