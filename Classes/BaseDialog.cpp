@@ -120,6 +120,15 @@ bool BaseDialog::isLastLevelOfGame()
            xml->m_dCurStory >= static_cast<int>(xml->m_vecStory.size());
 }
 
+bool BaseDialog::isNextLevelOpen()
+{
+    XmlManager* xml = shareXmlManager();
+    // The stories held in memory may predate the wins of this run.
+    if (!xml->SetStoryInfo()) engine::log("Load Story Error!");
+    const structStory* story = currentStory(xml);
+    return story && (xml->m_dCurLevel >= story->m_dLevelNum || xml->m_dCurLevel <= story->m_dPassedNum);
+}
+
 void BaseDialog::startNextLevel()
 {
     XmlManager* xml = shareXmlManager();

@@ -39,6 +39,9 @@ public:
     static void startNextLevel();
     // True when the current level is the last level of the last story.
     static bool isLastLevelOfGame();
+    // True when the level after the current one is open in the progress files, read afresh; after the last
+    // level of a story, the first level of the next one counts as open, since going on opens that story.
+    static bool isNextLevelOpen();
 
     int16_t m_dPopMode;
 

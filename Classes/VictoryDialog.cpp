@@ -59,9 +59,12 @@ bool VictoryDialog::init()
               &VictoryDialog::returnRoomClicked);
     m_pNextLevelItem = addButton(menu, "next_level_normal.png", "next_level_select.png",
                                  engine::Vec2(0.0f, -120.0f), 1.0f, &VictoryDialog::nextLevelClicked);
+    // Next leads only where the player may play. A win without a star opens nothing, and a win of a level
+    // that is not open is never recorded: it goes on only to a level the player has opened before.
+    const bool goesOn = !isLastLevelOfGame() && (m_dStarsNum > 0 || isNextLevelOpen());
     if (m_pNextLevelItem) {
         m_pNextLevelItem->setFocusDefault(true);
-        if (isLastLevelOfGame()) m_pNextLevelItem->setVisible(false);
+        if (!goesOn) m_pNextLevelItem->setVisible(false);
     }
     addButton(menu, "agame_normal.png", "again_select.png", engine::Vec2(110.0f, -120.0f), 1.0f,
               &VictoryDialog::againClicked);

@@ -35,7 +35,8 @@ public:
     int m_dShownScore;
     // The current score label (tag 2000), a child from init on.
     Number* m_pScoreNumber;
-    // The next-level button; hidden after the last level of the last story, where there is no next level.
+    // The next-level button; hidden after the last level of the last story, where there is no next level, and
+    // after a win without a star when the next level is still locked.
     engine::MenuItemSprite* m_pNextLevelItem;
     // The best score label and the "New best!" mark, children from setHistoryScore on.
     Number* m_pBestNumber;

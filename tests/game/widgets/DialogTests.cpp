@@ -459,6 +459,36 @@ TEST_F(Dialogs, NextLevelMovesThroughTheStories)
     EXPECT_FALSE(xml->m_vecStory[1].m_bLocked);
 }
 
+TEST_F(Dialogs, NextLevelIsOfferedOnlyWhereThePlayerMayGoOn)
+{
+    // Story 1 has levels 1 and 2 won and 3 open; story 2 only its first level open.
+    writeStories();
+    folders.writeWritableFile("levelConfig.xml", R"(<?xml version="1.0"?>
+<levels><story id="1"><item>3</item><item>2</item><item>0</item></story><story id="2"><item>0</item></story></levels>
+)");
+    XmlManager* xml = shareXmlManager();
+    struct Case {
+        int story, level, stars;
+        bool shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 2, 0, true, "the next level is open already"},
+        {1, 3, 0, true, "going on from the last level of a story opens the next story"},
+        {2, 1, 0, false, "a win without a star opens nothing, and a win of a locked level is never recorded"},
+        {2, 1, 1, true, "a star opens the next level"},
+        {2, 3, 3, false, "after the last level of all there is nowhere to go"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        xml->m_dCurStory = c.story;
+        xml->m_dCurLevel = c.level;
+        VictoryDialog* dialog = VictoryDialog::create(5, c.stars);
+        ASSERT_NE(dialog->m_pNextLevelItem, nullptr);
+        EXPECT_EQ(dialog->m_pNextLevelItem->isVisible(), c.shown);
+    }
+}
+
 TEST_F(Dialogs, NextLevelWithoutStoryFileStartsTheSameLevel)
 {
     XmlManager* xml = shareXmlManager();
