@@ -69,6 +69,19 @@ engine::Sprite* frameOrEmpty(const char* name)
     return sprite ? sprite : engine::Sprite::create();
 }
 
+// A story's picture on its page: open, or locked with the padlock over it.
+engine::Sprite* storyPicture(const structStory& story)
+{
+    engine::Sprite* picture = frameOrEmpty(story.m_bLocked ? story.m_strLockFrame : story.m_strOpenFrame);
+    if (story.m_bLocked) {
+        if (engine::Sprite* lock = engine::Sprite::createWithSpriteFrameName("Story_Lock.png")) {
+            lock->setPosition(270, 50);
+            picture->addChild(lock);
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 RoomLayer::RoomLayer()
@@ -147,15 +160,8 @@ void RoomLayer::initScrollView()
         const structStory& story = stories[static_cast<std::size_t>(i)];
         const float x = 270.0f + kPageWidth * static_cast<float>(i);
 
-        engine::Sprite* picture = frameOrEmpty(story.m_bLocked ? story.m_strLockFrame : story.m_strOpenFrame);
-        if (story.m_bLocked) {
-            if (engine::Sprite* lock = engine::Sprite::createWithSpriteFrameName("Story_Lock.png")) {
-                lock->setPosition(270, 50);
-                picture->addChild(lock);
-            }
-        }
         if (engine::MenuItemSprite* item = engine::MenuItemSprite::create(
-                picture, nullptr, [this](engine::Ref* sender) { menuLevelCallback(sender); })) {
+                storyPicture(story), nullptr, [this](engine::Ref* sender) { menuLevelCallback(sender); })) {
             item->setPosition(x, 507);
             // Keys start on the story shown, whichever page that is.
             item->setFocusDefault(true);
@@ -390,6 +396,7 @@ void RoomLayer::menuConfirmCallback(engine::Ref* sender)
             engine::log("story %d could not be opened: no coins taken", xml->m_dCurStory);
         }
         xml->SetStoryInfo();
+        showStoryPicture(xml->m_dCurStory);
         closeUnlockBox();
         adjustScrollView();
     }
@@ -406,6 +413,15 @@ void RoomLayer::closeUnlockBox()
 {
     removeChildByTag(kMessageBoxTag);
     m_bStoreOpen = getChildByTag(kStoreTag) != nullptr;
+}
+
+void RoomLayer::showStoryPicture(int number)
+{
+    const std::vector<structStory>& stories = shareXmlManager()->m_vecStory;
+    if (number < 1 || number > static_cast<int>(stories.size()) || number > static_cast<int>(m_pStoryItems.size()))
+        return;
+    if (auto* item = dynamic_cast<engine::MenuItemSprite*>(m_pStoryItems[static_cast<std::size_t>(number - 1)].get()))
+        item->setNormalImage(storyPicture(stories[static_cast<std::size_t>(number - 1)]));
 }
 
 void RoomLayer::closeStore(StoreLayer* store)

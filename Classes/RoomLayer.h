@@ -96,6 +96,8 @@ private:
     // Shows the unlock offer, unless it is already up.
     void showUnlockBox();
     void closeUnlockBox();
+    // Shows story `number` (1-based) on its page as it now stands in the progress file.
+    void showStoryPicture(int number);
     // Opens the store, unless one is already open.
     void openStore(EnterType enter);
     // The back key's way to close the store.

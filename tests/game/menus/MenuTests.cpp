@@ -355,6 +355,11 @@ TEST_F(Menus, LockedStoryOffersToOpenForSixHundredCoins)
     XmlManager reread;
     ASSERT_TRUE(reread.SetStoryInfo());
     EXPECT_FALSE(reread.m_vecStory[1].m_bLocked) << "the opening is saved";
+    // The page shows the story open at once, without its padlock.
+    const auto* item = dynamic_cast<engine::MenuItemSprite*>(layer->m_pStoryItems[1].get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(gametest::showsFrame(item->getNormalImage(), "Open.png"));
+    EXPECT_TRUE(item->getNormalImage()->getChildren().empty());
 
     // The next tap on the page opens its level selection.
     tap({270, 507});
