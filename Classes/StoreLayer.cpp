@@ -122,6 +122,7 @@ StoreLayer::StoreLayer()
       m_pStoreBackground(nullptr),
       m_pCoinLabel(nullptr),
       m_pCoinPageLabel(nullptr),
+      m_dShownCoins(-1),
       m_pCoinBackground(nullptr),
       m_bPropsPage(false),
       m_pCoinTab(nullptr),
@@ -171,6 +172,7 @@ bool StoreLayer::init()
     // The coin page shows the count too, on its own plate above the list.
     m_pCoinPageLabel = addCoinLabel(m_pCoinBackground, engine::Vec2(325, 762));
     refreshCoinLabel();
+    scheduleUpdate();
 
     m_pCoinTable = GameTableView::create(this, engine::Size(375, 630), GameTableView::DIRECTION_VERTICAL,
                                          GameTableView::ACTION_SLIDE_IN, 0.5f, TAG_COIN_TABLE);
@@ -302,8 +304,14 @@ void StoreLayer::tableCellTouched(GameTableView* table, engine::Sprite* cell)
 
 void StoreLayer::refreshCoinLabel()
 {
+    m_dShownCoins = g_iCoin;
     if (m_pCoinLabel) m_pCoinLabel->setNumber(g_iCoin);
     if (m_pCoinPageLabel) m_pCoinPageLabel->setNumber(g_iCoin);
+}
+
+void StoreLayer::update(float)
+{
+    if (g_iCoin != m_dShownCoins) refreshCoinLabel();
 }
 
 void StoreLayer::menuPayCallback(engine::Ref* sender)

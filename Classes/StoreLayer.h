@@ -61,8 +61,10 @@ public:
     unsigned int numberOfCellsInTableView(GameTableView* table) override;
     void tableCellTouched(GameTableView* table, engine::Sprite* cell) override;
 
-    // Shows the coin count on the props page.
+    // Shows the coin count on both pages.
     void refreshCoinLabel();
+    // Coins can arrive while the store is open (a coin pack paid for on the platform): the plates follow them.
+    void update(float dt) override;
 
     void menuPayCallback(engine::Ref* sender);
     void menuSwitchTable(engine::Ref* sender);
@@ -103,6 +105,7 @@ protected:
     engine::Sprite* m_pStoreBackground;
     Number* m_pCoinLabel;
     Number* m_pCoinPageLabel; // the same count on the coin page
+    int m_dShownCoins;        // what both plates show
     engine::RefPtr<GameTableView> m_pCoinTable;
     engine::Sprite* m_pCoinBackground;
     engine::ValueVector m_pCoinList;

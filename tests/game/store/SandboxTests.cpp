@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(SandboxStore, APackBoughtInTheStoreArrivesNextFrameAndShowsWhenTheStoreCloses)
+TEST_F(SandboxStore, APackBoughtInTheStoreArrivesNextFrameAndShowsOnBothPagesAtOnce)
 {
     shell::PaymentSandbox sandbox;
     sandbox.install();
@@ -38,7 +38,10 @@ TEST_F(SandboxStore, APackBoughtInTheStoreArrivesNextFrameAndShowsWhenTheStoreCl
     runFrames(1);
     EXPECT_EQ(sandbox.pendingCount(), 0u);
     EXPECT_EQ(g_iCoin, 600);
-    EXPECT_STREQ(store->getCoinLabel()->getString(), "300");
+    // The player who just paid sees the coins arrive, by the next frame.
+    runFrames(1);
+    EXPECT_STREQ(store->getCoinPageLabel()->getString(), "600");
+    EXPECT_STREQ(store->getCoinLabel()->getString(), "600");
     // Stored the moment it arrived, and mirrored in "num".
     EXPECT_EQ(gametest::storedInventory(folders), "0|600|0|0|0|0|0\n");
     EXPECT_EQ(settingsCoins(), 600);
