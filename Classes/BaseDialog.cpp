@@ -105,7 +105,8 @@ void BaseDialog::leaveToLevelSelection()
 {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->stopBackgroundMusic();
-    audio->playBackgroundMusic("music/Music_Back.mp3", false);
+    // The menu music loops as it does from the title; played once, the menus fell silent after one round.
+    audio->playBackgroundMusic("music/Music_Back.mp3", true);
     if (!g_bAllowedMusic) audio->pauseBackgroundMusic();
     fadeTo(LevelLayer::scene());
 }

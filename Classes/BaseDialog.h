@@ -29,8 +29,7 @@ public:
 
     // Ways out of a level, shared by every dialog's buttons. Each replaces the running scene through a 1 s
     // fade; none of them touches the dialog, which goes with the old scene.
-    // Back: the menu music, then the level selection (while there is no level selection screen, the current
-    // level again).
+    // Back: the menu music, looping, then the level selection.
     static void leaveToLevelSelection();
     // The same level from its file again.
     static void restartLevel();

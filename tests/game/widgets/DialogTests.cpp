@@ -386,7 +386,7 @@ TEST_F(Dialogs, AgainStartsTheSameLevelFromEveryDialog)
     }
 }
 
-TEST_F(Dialogs, BackStartsTheMenuMusicOnceAndLeavesTheLevel)
+TEST_F(Dialogs, BackStartsTheMenuMusicLoopingAndLeavesTheLevel)
 {
     // Only the menu music exists here, so the screen started afterwards cannot replace it.
     folders.writePackageFile("music/Music_Back.mp3", "ID3");
@@ -415,7 +415,7 @@ TEST_F(Dialogs, BackStartsTheMenuMusicOnceAndLeavesTheLevel)
         EXPECT_EQ(log.contains("cancle button returnRoomClicked"), name == "victory");
         const std::string music = audio()->getMusicPath();
         EXPECT_EQ(music.substr(music.size() - std::string("music/Music_Back.mp3").size()), "music/Music_Back.mp3");
-        EXPECT_FALSE(audio()->isMusicLooping());
+        EXPECT_TRUE(audio()->isMusicLooping()) << "the menus must not fall silent after one round of their music";
         EXPECT_EQ(audio()->isMusicPaused(), !c.musicAllowed);
         EXPECT_NE(runningLayer<LevelLayer>(), nullptr) << "back leads to the level selection";
     }
