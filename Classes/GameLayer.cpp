@@ -73,6 +73,7 @@ constexpr float kShotSpeed = 1800.0f; // points per second
 constexpr double kMinAngle = 0.5235987666666667;
 constexpr double kMaxAngle = 2.6179938333333332;
 constexpr float kFallingRadius = 0.75f; // 24 points
+constexpr float kComboTop = 880.0f;      // the score bar's star marks reach down to y 884
 constexpr float kFriction = 0.2f;
 constexpr int kCeilingBodies = MAX_COL;
 const char* const kBoardTimer = "updateAllSpritePosition";
@@ -1527,13 +1528,19 @@ void GameLayer::collisionExtraAtion(int row, int col)
     ++m_dCombo;
     if (m_dCombo == 1) return;
 
-    const engine::Vec2 centre = calcCircleCenter(row, col);
-    if (m_pComboLabel) {
-        m_pComboLabel->setString(std::to_string(m_dCombo));
-        popIn(m_pComboLabel, engine::Vec2(centre.x, centre.y + 25.0f), [this] { extraAtionFinishRemoveLabel(); });
-    }
-    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("combo.png")) {
-        popIn(picture, engine::Vec2(centre.x, centre.y - 25.0f), [this] { extraAtionFinishRemoveCombo(); });
+    if (m_pComboLabel) m_pComboLabel->setString(std::to_string(m_dCombo));
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("combo.png");
+    // The number above its picture at the landing cell, moved only as far as it takes to show both whole: a
+    // match beside a wall or high on the board would put them off the screen or over the score bar.
+    const engine::Size label = m_pComboLabel ? m_pComboLabel->getContentSize() : engine::Size();
+    const float halfWidth = std::max(label.width, picture ? picture->getContentSize().width : 0.0f) / 2.0f;
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    const engine::Vec2 cell = calcCircleCenter(row, col);
+    const float x = std::max(halfWidth, std::min(cell.x, width - halfWidth));
+    const float y = std::min(cell.y, kComboTop - 25.0f - label.height / 2.0f);
+    if (m_pComboLabel) popIn(m_pComboLabel, engine::Vec2(x, y + 25.0f), [this] { extraAtionFinishRemoveLabel(); });
+    if (picture) {
+        popIn(picture, engine::Vec2(x, y - 25.0f), [this] { extraAtionFinishRemoveCombo(); });
         addChild(picture, 3, kTagComboPicture);
     }
 }

@@ -633,6 +633,43 @@ TEST_F(Play, ConsecutiveMatchesCountTheComboAndLargeRemovalsEarnPraise)
     EXPECT_EQ(layer->getChildByTag(12), nullptr);
 }
 
+TEST_F(Play, TheComboShowsWholeBelowTheScoreBarWhereverTheMatchIs)
+{
+    // The top row starts above the screen, as in the shipped levels; matches under it, at either wall.
+    const std::vector<Node> board = {{7, 0, {1, 9}}, {7, 1, {1, 9}}, {7, 3, {3, 9}}, {7, 4, {3, 9}},
+                                     {7, 6, {2, 9}}, {7, 7, {2, 9}}};
+    struct Case {
+        const char* name;
+        int colour, row, col;
+    };
+    for (const Case& c : {Case{"right wall", 2, 6, 7}, Case{"left wall", 1, 6, 0}}) {
+        SCOPED_TRACE(c.name);
+        GameLayer* layer = startLive(levelXml(0, 7, board));
+        // The combo picture at its shipped size, wider than a bubble is from the wall.
+        engine::Texture2D* wide = engine::Texture2D::createWithPixels(
+            "wide-combo", 190, 70, std::vector<uint8_t>(190 * 70 * 4, 255));
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+            engine::SpriteFrame::create(wide, engine::Rect(0, 0, 190, 70)), "combo.png");
+        land(layer, 3, 6, 4);
+        runFrames(1);
+        land(layer, c.colour, c.row, c.col);
+        ASSERT_EQ(layer->m_dCombo, 2);
+        ASSERT_GT(layer->calcCircleCenter(c.row, c.col).y + 25 + 29, 960) << "where the design puts it, cut off";
+
+        const engine::Node* label = layer->m_pComboLabel;
+        const engine::Node* picture = layer->getChildByTag(11);
+        ASSERT_NE(picture, nullptr);
+        for (const engine::Node* node : {label, picture}) {
+            const engine::Size size = node->getContentSize();
+            const engine::Vec2 at = node->getPosition();
+            EXPECT_GE(at.x - size.width / 2, 0.0f);
+            EXPECT_LE(at.x + size.width / 2, 540.0f);
+            EXPECT_LE(at.y + size.height / 2, 884.0f) << "under the score bar and its stars";
+        }
+        EXPECT_GT(label->getPositionY(), picture->getPositionY()) << "the number stays above its picture";
+    }
+}
+
 TEST_F(Play, PraiseByRemovedCount)
 {
     struct Case {
