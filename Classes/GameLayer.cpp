@@ -277,7 +277,9 @@ bool GameLayer::init()
     m_pPowerUpBar = PowerUpBar::create(this);
     if (m_pPowerUpBar) addChild(m_pPowerUpBar, 2);
 
-    if (g_iProp_Gift != 0 || g_iProp_WSheet != 0 || g_iProp_YSheet != 0 || g_iProp_Ice != 0 || g_iProp_Sprite != 0) {
+    // The hint says the props boost this level's points, which only the two sheep do; the power-ups show their
+    // own counts beside the shooter.
+    if (g_iProp_WSheet != 0 || g_iProp_YSheet != 0) {
         if (engine::Sprite* hint = engine::Sprite::create("1.png")) {
             hint->setPosition(engine::Vec2(250, 400));
             addChild(hint, 2);

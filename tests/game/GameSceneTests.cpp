@@ -193,17 +193,27 @@ TEST_F(LevelScene, EmptyOrFlatLevelsStillBuild)
     EXPECT_EQ(flat->m_arrBubble[1][0].flags, (std::vector<int32_t>{18}));
 }
 
-TEST_F(LevelScene, OwnedPropsShowTheHintPictureOnce)
+TEST_F(LevelScene, OwnedPointPropsShowTheHintPictureOnce)
 {
     folders.writePackageFile("1.png",
                              gametest::readFile(std::string(GAME_TEST_FIXTURES) + "/particles/ParticleEffects/bubble_burst.png"));
-    for (int withProp : {0, 1}) {
-        g_iProp_Sprite = withProp;
+    // The picture says the props boost the level's points: only the two sheep do.
+    struct Case {
+        const char* name;
+        int* prop;
+        bool hint;
+    };
+    for (const Case& c : {Case{"none", nullptr, false}, Case{"gift", &g_iProp_Gift, false},
+                          Case{"ice", &g_iProp_Ice, false}, Case{"spider", &g_iProp_Sprite, false},
+                          Case{"white sheep", &g_iProp_WSheet, true}, Case{"golden sheep", &g_iProp_YSheet, true}}) {
+        SCOPED_TRACE(c.name);
+        resetGameGlobals();
+        if (c.prop) *c.prop = 1;
         GameLayer* layer = start(levelXml(0, 1, {{0, 0, {2, 9}}}));
         engine::Node* hint = nullptr;
         for (engine::Node* child : layer->getChildren())
             if (child->getPosition() == engine::Vec2(250, 400) && child->getLocalZOrder() == 2) hint = child;
-        if (!withProp) {
+        if (!c.hint) {
             EXPECT_EQ(hint, nullptr);
             continue;
         }
