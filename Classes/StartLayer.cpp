@@ -383,7 +383,12 @@ void StartLayer::onTouchEnded(engine::Touch* touch)
     if (distance < kTapDistance && m_dCurActionTag != -1) StopCurrentAction();
 }
 
-void StartLayer::onKeyBack() { exitGame(); }
+void StartLayer::onKeyBack()
+{
+    // During a change of screens the title is not the player's screen: pressing start and then back on the way
+    // to the story selection must not end the game.
+    if (g_bAllowedExit) exitGame();
+}
 
 void StartLayer::onKeyMenu() { engine::log("clicked menu button\n"); }
 

@@ -41,7 +41,8 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     // A tap (less than 21 points of travel) during the intro skips it.
     void onTouchEnded(engine::Touch* touch) override;
-    // Hands over to the platform's exit, also while the information panel is open.
+    // Hands over to the platform's exit, also while the information panel is open; not while the screen
+    // changes.
     void onKeyBack() override;
     void onKeyMenu() override;
     // M and S press the music and sound buttons, so their pictures follow; nothing while the panel is open.

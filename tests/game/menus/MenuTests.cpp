@@ -506,6 +506,9 @@ TEST_F(Menus, TitleButtonsSwitchSoundAndLeaveOnlyWhenAllowed)
     ASSERT_TRUE(fading());
     RoomLayer* room = running<RoomLayer>();
     tap({402, 521});
+    // The player who pressed start has left the title: a back key on the way does not end the game.
+    backKey();
+    EXPECT_EQ(exits.calls, 2);
     runSeconds(1.1f);
     EXPECT_EQ(running<RoomLayer>(), room);
     EXPECT_TRUE(g_bAllowedExit);
