@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -101,22 +102,25 @@ int Level::colourBubbles() const {
   return n;
 }
 
-void checkRules(const Level& level, const std::string& where, std::vector<std::string>& errors) {
+std::vector<RuleFault> ruleFaults(const Level& level, const std::string& where) {
+  std::vector<RuleFault> faults;
+  auto fault = [&](const std::string& message, int row = -1, int col = -1) {
+    faults.push_back({where + ": " + message, row, col});
+  };
+  auto cell = [](int r, int c) { return "(" + std::to_string(r) + ", " + std::to_string(c) + ")"; };
   if (level.m_maxCol < 1 || level.m_maxCol > kMaxTopRow) {
-    errors.push_back(where + ": MaxCol " + std::to_string(level.m_maxCol) + " out of range (1 to " +
-                     std::to_string(kMaxTopRow) + ")");
-    return;
+    fault("MaxCol " + std::to_string(level.m_maxCol) + " out of range (1 to " + std::to_string(kMaxTopRow) + ")");
+    return faults;
   }
   if (level.m_minCol < 0 || level.m_minCol > level.m_maxCol) {
-    errors.push_back(where + ": MinCol " + std::to_string(level.m_minCol) + " out of range (0 to MaxCol " +
-                     std::to_string(level.m_maxCol) + ")");
-    return;
+    fault("MinCol " + std::to_string(level.m_minCol) + " out of range (0 to MaxCol " +
+          std::to_string(level.m_maxCol) + ")");
+    return faults;
   }
   for (int r = level.m_maxCol + 1; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       if (!level.m_cells[r][c].empty()) {
-        errors.push_back(where + ": cell (" + std::to_string(r) + ", " + std::to_string(c) +
-                         ") lies above MaxCol " + std::to_string(level.m_maxCol));
+        fault("cell " + cell(r, c) + " lies above MaxCol " + std::to_string(level.m_maxCol), r, c);
       }
     }
   }
@@ -128,8 +132,8 @@ void checkRules(const Level& level, const std::string& where, std::vector<std::s
     }
   }
   if (!colour) {
-    errors.push_back(where + ": rows MinCol " + std::to_string(level.m_minCol) + " to MaxCol " +
-                     std::to_string(level.m_maxCol) + " hold no colour for the shooter");
+    fault("rows MinCol " + std::to_string(level.m_minCol) + " to MaxCol " + std::to_string(level.m_maxCol) +
+          " hold no colour for the shooter");
   }
   // A bubble that nothing links to the top row would only fall at the first landing: a drawing mistake.
   {
@@ -157,10 +161,7 @@ void checkRules(const Level& level, const std::string& where, std::vector<std::s
     }
     for (int r = level.m_maxCol; r >= 0; --r) {
       for (int c = 0; c < kCols; ++c) {
-        if (!level.m_cells[r][c].empty() && !held[r][c]) {
-          errors.push_back(where + ": cell (" + std::to_string(r) + ", " + std::to_string(c) +
-                           ") is not held by the top row");
-        }
+        if (!level.m_cells[r][c].empty() && !held[r][c]) fault("cell " + cell(r, c) + " is not held by the top row", r, c);
       }
     }
   }
@@ -169,14 +170,28 @@ void checkRules(const Level& level, const std::string& where, std::vector<std::s
   for (int c = 0; c < kCols; ++c) {
     const Flags& f = level.m_cells[level.m_maxCol][c];
     if (!f.empty() && !isColour(f[0])) {
-      errors.push_back(where + ": special bubble at (" + std::to_string(level.m_maxCol) + ", " +
-                       std::to_string(c) + ") in the top row could never leave the board");
+      fault("special bubble at " + cell(level.m_maxCol, c) + " in the top row could never leave the board",
+            level.m_maxCol, c);
     }
   }
+  return faults;
+}
+
+void checkRules(const Level& level, const std::string& where, std::vector<std::string>& errors) {
+  for (const RuleFault& f : ruleFaults(level, where)) errors.push_back(f.m_message);
 }
 
 bool parseSource(const std::string& text, const std::string& fileName, Level& level,
                  std::vector<std::string>& errors) {
+  int maxColLine = 0;
+  if (!readSource(text, fileName, level, errors, &maxColLine)) return false;
+  const size_t errorsBefore = errors.size();
+  checkRules(level, at(fileName, maxColLine), errors);
+  return errors.size() == errorsBefore;
+}
+
+bool readSource(const std::string& text, const std::string& fileName, Level& level,
+                std::vector<std::string>& errors, int* maxColLineOut) {
   level = Level{};
   const size_t errorsBefore = errors.size();
   std::istringstream in(text);
@@ -332,11 +347,75 @@ bool parseSource(const std::string& text, const std::string& fileName, Level& le
   if (!inBoard && errors.size() == errorsBefore) {
     errors.push_back(fileName + ": Board missing");
   }
-  if (errors.size() == errorsBefore) {
-    checkRules(level, at(fileName, maxColLine), errors);
-  }
+  if (maxColLineOut != nullptr) *maxColLineOut = maxColLine;
   return errors.size() == errorsBefore;
 }
+
+namespace {
+
+// A cell the board lines cannot show: no character stands for its flags, or it lies above the top row.
+bool needsCellLine(const Level& level, int r, int c) {
+  const Flags& f = level.m_cells[r][c];
+  return !f.empty() && (r > level.m_maxCol || flagsToChar(f) == kCustomChar);
+}
+
+std::string cellLine(int r, int c, const Flags& flags) {
+  std::string line = "Cell " + std::to_string(r) + " " + std::to_string(c);
+  for (int v : flags) line += " " + std::to_string(v);
+  return line;
+}
+
+// Board row r drawn in full: odd rows one space in, one character per cell.
+std::string drawRow(const Level& level, int r) {
+  std::string row = r % 2 == 1 ? " " : "";
+  for (int c = 0; c < kCols; ++c) {
+    if (c > 0) row += ' ';
+    row += flagsToChar(level.m_cells[r][c]);
+  }
+  return row;
+}
+
+// The lowest row of 0..MaxCol that needs its board line: one with a cell a character stands for (a cell of a
+// "Cell" line needs none). MaxCol + 1 when there is none.
+int lowestDrawnRow(const Level& level) {
+  for (int r = 0; r <= std::min(level.m_maxCol, kRows - 1); ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      if (!level.m_cells[r][c].empty() && !needsCellLine(level, r, c)) return r;
+    }
+  }
+  return level.m_maxCol + 1;
+}
+
+bool sameRow(const Level& a, const Level& b, int r) { return a.m_cells[r] == b.m_cells[r]; }
+
+// The part of a line before its comment, and the key word that starts it.
+std::string contentOf(const std::string& line) {
+  const size_t semi = line.find(';');
+  return semi == std::string::npos ? line : line.substr(0, semi);
+}
+
+std::string keyOf(const std::string& line) {
+  std::istringstream words(contentOf(line));
+  std::string key;
+  words >> key;
+  return key;
+}
+
+// `line` ("MinCol 0   ; note") with its number replaced by `value`, everything around it kept. The words are
+// found as the reader finds them, between any white space.
+std::string withNumber(const std::string& line, int value) {
+  const std::string content = contentOf(line);
+  const auto space = [&content](size_t i) { return std::isspace(static_cast<unsigned char>(content[i])) != 0; };
+  size_t i = 0;
+  while (i < content.size() && space(i)) ++i;   // before the key
+  while (i < content.size() && !space(i)) ++i;  // the key
+  while (i < content.size() && space(i)) ++i;   // between key and number
+  size_t end = i;
+  while (end < content.size() && !space(end)) ++end;
+  return line.substr(0, i) + std::to_string(value) + line.substr(end);
+}
+
+}  // namespace
 
 std::string writeSource(const Level& level, const std::string& headerComment) {
   std::ostringstream out;
@@ -346,36 +425,139 @@ std::string writeSource(const Level& level, const std::string& headerComment) {
   }
   out << "MinCol " << level.m_minCol << "\n";
   out << "MaxCol " << level.m_maxCol << "\n";
-  const int top = level.m_maxCol;
-  int lowest = top;
-  for (int r = 0; r <= top; ++r) {
-    bool any = false;
-    for (int c = 0; c < kCols; ++c) any = any || !level.m_cells[r][c].empty();
-    if (any) {
-      lowest = r;
-      break;
-    }
-  }
-  for (int r = 0; r <= top; ++r) {
+  for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      const Flags& f = level.m_cells[r][c];
-      if (!f.empty() && flagsToChar(f) == kCustomChar) {
-        out << "Cell " << r << " " << c;
-        for (int v : f) out << " " << v;
-        out << "\n";
-      }
+      if (needsCellLine(level, r, c)) out << cellLine(r, c, level.m_cells[r][c]) << "\n";
     }
   }
   out << "Board\n";
-  for (int r = top; r >= lowest; --r) {
-    std::string row = r % 2 == 1 ? " " : "";
-    for (int c = 0; c < kCols; ++c) {
-      if (c > 0) row += ' ';
-      row += flagsToChar(level.m_cells[r][c]);
-    }
-    out << row << "\n";
+  if (level.m_maxCol >= 0 && level.m_maxCol < kRows) {
+    // An empty board still gets its top row drawn, so the reader sees where the board begins.
+    const int lowest = std::min(lowestDrawnRow(level), level.m_maxCol);
+    for (int r = level.m_maxCol; r >= lowest; --r) out << drawRow(level, r) << "\n";
   }
   return out.str();
+}
+
+bool rewriteSource(const std::string& original, const Level& level, std::string& out) {
+  Level before;
+  std::vector<std::string> errors;
+  if (!readSource(original, "", before, errors)) return false;
+
+  // Lines as stored, without their '\n'; a '\r' before it stays part of the line and is given to new lines too.
+  std::vector<std::string> lines;
+  for (size_t pos = 0; pos < original.size();) {
+    const size_t nl = original.find('\n', pos);
+    lines.push_back(original.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+    pos = nl == std::string::npos ? original.size() : nl + 1;
+  }
+  const bool crlf = !lines.empty() && !lines[0].empty() && lines[0].back() == '\r';
+  const std::string newCr = crlf ? "\r" : "";
+  auto bare = [](std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  };
+
+  size_t boardLine = lines.size();
+  size_t lastMinCol = lines.size();
+  size_t lastMaxCol = lines.size();
+  for (size_t i = 0; i < lines.size() && boardLine == lines.size(); ++i) {
+    const std::string key = keyOf(bare(lines[i]));
+    if (key == "Board") boardLine = i;
+    if (key == "MinCol") lastMinCol = i;
+    if (key == "MaxCol") lastMaxCol = i;
+  }
+
+  std::ostringstream text;
+  std::array<std::array<bool, kCols>, kRows> written{};
+  for (size_t i = 0; i < boardLine; ++i) {
+    const std::string line = bare(lines[i]);
+    const std::string cr = line.size() < lines[i].size() ? "\r" : "";
+    const std::string key = keyOf(line);
+    if (i == lastMinCol && before.m_minCol != level.m_minCol) {
+      text << withNumber(line, level.m_minCol) << cr << "\n";
+    } else if (i == lastMaxCol && before.m_maxCol != level.m_maxCol) {
+      text << withNumber(line, level.m_maxCol) << cr << "\n";
+    } else if (key == "Cell") {
+      std::istringstream words(contentOf(line));
+      std::string word;
+      int r = 0;
+      int c = 0;
+      Flags flags;
+      words >> word >> r >> c;
+      for (int v; words >> v;) flags.push_back(v);
+      if (needsCellLine(level, r, c) && level.m_cells[r][c] == flags) {
+        written[r][c] = true;
+        text << lines[i] << "\n";
+      } else if (line.find(';') != std::string::npos) {
+        // The cell changed; what was said about it stays, as a comment of its own.
+        text << line.substr(line.find(';')) << cr << "\n";
+      }
+    } else {
+      text << lines[i] << "\n";
+    }
+  }
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      if (needsCellLine(level, r, c) && !written[r][c]) text << cellLine(r, c, level.m_cells[r][c]) << newCr << "\n";
+    }
+  }
+
+  // The board: each row line with the comment lines above it, then the comments after the last row.
+  struct RowLines {
+    std::vector<std::string> above;
+    std::string line;
+    bool drawn = false;
+  };
+  std::array<RowLines, kRows> rows{};
+  std::vector<std::string> pending;
+  int row = before.m_maxCol;
+  int oldLowest = before.m_maxCol + 1;
+  if (boardLine < lines.size()) text << lines[boardLine] << "\n";
+  for (size_t i = boardLine + 1; i < lines.size(); ++i) {
+    if (trim(contentOf(bare(lines[i]))).empty()) {
+      pending.push_back(lines[i]);
+      continue;
+    }
+    rows[row].above.swap(pending);
+    rows[row].line = lines[i];
+    rows[row].drawn = true;
+    oldLowest = row--;
+  }
+  // Rows below the lowest drawn one are written while they are the file's own, unchanged lines.
+  int lowest = lowestDrawnRow(level);
+  while (lowest > 0 && rows[lowest - 1].drawn && sameRow(before, level, lowest - 1)) --lowest;
+  const int top = std::min(std::max(before.m_maxCol, level.m_maxCol), kRows - 1);
+  for (int r = top; r >= std::min(lowest, oldLowest) && r >= 0; --r) {
+    for (const std::string& comment : rows[r].above) text << comment << "\n";
+    const std::string old = bare(rows[r].line);
+    const std::string cr = !rows[r].drawn ? newCr : old.size() < rows[r].line.size() ? "\r" : "";
+    const size_t semi = old.find(';');
+    if (r > level.m_maxCol || r < lowest) {
+      // The row goes; its comment stays on a line of its own.
+      if (semi != std::string::npos) text << old.substr(semi) << cr << "\n";
+      continue;
+    }
+    if (rows[r].drawn && sameRow(before, level, r)) {
+      text << rows[r].line << "\n";
+      continue;
+    }
+    std::string line = drawRow(level, r);
+    if (semi != std::string::npos) {
+      // Keep the row's comment, in its column when the new cells leave room for it.
+      const std::string cells = contentOf(old).substr(0, contentOf(old).find_last_not_of(" \t") + 1);
+      const std::string gap = old.substr(cells.size(), semi - cells.size());
+      line += std::string(cells.size() > line.size() ? cells.size() - line.size() : 0, ' ') +
+              (gap.empty() ? " " : gap) + old.substr(semi);
+    }
+    text << line << cr << "\n";
+  }
+  for (const std::string& comment : pending) text << comment << "\n";
+
+  out = text.str();
+  // Every line went out with a line break; the stored text ends where the original ended.
+  if (!original.empty() && original.back() != '\n') out.pop_back();
+  return true;
 }
 
 std::string toXml(const Level& level) {

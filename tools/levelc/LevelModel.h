@@ -70,8 +70,22 @@ struct RawLevel {
 bool parseSource(const std::string& text, const std::string& fileName, Level& level,
                  std::vector<std::string>& errors);
 
+/// The first half of `parseSource`: the grid and the lines, without the level rules of `checkRules`. Returns
+/// false with the errors appended when the text cannot be read as a board; `maxColLine` (when given) gets the
+/// line of "MaxCol", where `parseSource` places the rule messages.
+bool readSource(const std::string& text, const std::string& fileName, Level& level,
+                std::vector<std::string>& errors, int* maxColLine = nullptr);
+
 /// Level -> readable source (the form `parseSource` reads back to the same level).
 std::string writeSource(const Level& level, const std::string& headerComment);
+
+/// Level -> readable source in the shape of `original`, a source `readSource` accepts: every comment and blank
+/// line stays where it was, and so does every line whose meaning did not change, byte for byte, so a level
+/// written over its own source gives that source back. Changed board rows are drawn anew in full (keeping
+/// their trailing comments), rows appear and go as MaxCol and the lowest bubble move, and "Cell" lines follow
+/// the cells no character stands for. A cell above MaxCol becomes a "Cell" line, so nothing is lost and
+/// `checkRules` names it. False (and `out` untouched) when `original` cannot be read.
+bool rewriteSource(const std::string& original, const Level& level, std::string& out);
 
 /// Level -> level XML, one SpriteNode per occupied cell in row order (bottom row first).
 std::string toXml(const Level& level);
@@ -84,9 +98,19 @@ bool readXml(const std::string& xml, RawLevel& raw, std::string& error);
 /// rules are `checkRules`'s. Errors are appended as "file: message"; returns false if there were any.
 bool fromRaw(const RawLevel& raw, const std::string& fileName, Level& level, std::vector<std::string>& errors);
 
+/// One broken level rule: its message, and the cell it is about ((-1, -1) for the level as a whole).
+struct RuleFault {
+  std::string m_message;
+  int m_row = -1;
+  int m_col = -1;
+};
+
 /// Rules every shipped level must keep beyond the grid limits: a top row of 1..58, MinCol within the board,
-/// some colour for the shooter, and no special bubble where it could never leave the board.
-/// `where` prefixes each message (for example "Forest_1.lvl:3").
+/// some colour for the shooter, no bubble above the top row or unlinked to it, and no special bubble where it
+/// could never leave the board. `where` prefixes each message (for example "Forest_1.lvl:3").
+std::vector<RuleFault> ruleFaults(const Level& level, const std::string& where);
+
+/// The messages of `ruleFaults`, appended to `errors`.
 void checkRules(const Level& level, const std::string& where, std::vector<std::string>& errors);
 
 }  // namespace levelc

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,6 +159,118 @@ TEST(LevelcSource, ErrorsNameFileLineAndFault) {
   }
 }
 
+TEST(LevelcSource, RuleFaultsNameTheirCells) {
+  struct Case {
+    const char* what;
+    std::string board;
+    std::vector<std::pair<int, int>> cells;
+  };
+  const Case cases[] = {
+      {"a clean level", "b b b\n b b b\n", {}},
+      {"floating pair", "b b . .\n . . . b\n. . . b b\n", {{1, 3}, {0, 3}, {0, 4}}},
+      {"specials in the top row", "b * @ b\n b b\n", {{2, 1}, {2, 2}}},
+      {"no colour for the shooter", "* @\n", {{-1, -1}, {2, 0}, {2, 1}}},
+  };
+  for (const Case& c : cases) {
+    Level level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levelc::readSource("MinCol 0\nMaxCol 2\nBoard\n" + c.board, "t.lvl", level, errors)) << c.what;
+    level.m_cells[4][5] = {2, 9};  // above MaxCol
+    std::vector<std::pair<int, int>> cells;
+    for (const levelc::RuleFault& f : levelc::ruleFaults(level, "t.lvl:2")) {
+      if (f.m_row != 4) cells.emplace_back(f.m_row, f.m_col);
+      EXPECT_EQ(f.m_message.rfind("t.lvl:2: ", 0), 0u) << f.m_message;
+    }
+    EXPECT_EQ(cells, c.cells) << c.what;
+    std::vector<std::string> messages;
+    levelc::checkRules(level, "t.lvl:2", messages);
+    EXPECT_EQ(messages.size(), c.cells.size() + 1) << c.what;
+    EXPECT_NE(messages[0].find("cell (4, 5) lies above MaxCol 2"), std::string::npos) << messages[0];
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A level written back over its own source
+
+// Comments and blank lines in every place a source can hold them, a '?' cell and a short row.
+const std::string kCommented =
+    "; Test 1: \"Notes\". A header comment\n"
+    "\n"
+    "MinCol 0        ; the shooter's rows\n"
+    "MaxCol\v4\n"
+    "Cell 3 6 3 10   ; a thorn-frozen crocodile\n"
+    "Board\n"
+    "; the roof\n"
+    "b b b u u u r r\n"
+    " b b u u r r ? r   ; row 3\n"
+    "u u r r\n"
+    "\n"
+    " u r . . . . . .\n"
+    ". r . . . . . .   ; row 0\n"
+    "; the end\n";
+
+std::string rewrite(const std::string& original, const Level& level) {
+  std::string out;
+  EXPECT_TRUE(levelc::rewriteSource(original, level, out));
+  return out;
+}
+
+TEST(LevelcRewrite, AnUnchangedLevelGivesItsSourceBack) {
+  std::string crlf;
+  for (char ch : kCommented) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  const std::string noRows = "MinCol 0\nMaxCol 3\nBoard\n; nothing drawn yet";
+  for (const std::string& text : {kCommented, crlf, kCommented.substr(0, kCommented.size() - 1), noRows}) {
+    Level level;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levelc::readSource(text, "t.lvl", level, errors)) << text;
+    EXPECT_EQ(rewrite(text, level), text);
+  }
+  std::string out = "kept";
+  Level level;
+  EXPECT_FALSE(levelc::rewriteSource("MinCol 0\nBoard\n", level, out));
+  EXPECT_EQ(out, "kept");
+}
+
+TEST(LevelcRewrite, EditsKeepEveryCommentAndReadBackToTheEditedLevel) {
+  struct Case {
+    const char* what;
+    std::function<void(Level&)> edit;
+    std::vector<std::string> lines;  // lines the rewritten source must hold
+  };
+  const Case cases[] = {
+      {"paint into a commented row", [](Level& l) { l.m_cells[3][0] = {5, 9}; },
+       {" p b u u r r ? r   ; row 3", "Cell 3 6 3 10   ; a thorn-frozen crocodile"}},
+      {"fill a short row", [](Level& l) { l.m_cells[2][7] = {7}; }, {"u u r r . . . *"}},
+      {"a '?' cell painted over", [](Level& l) { l.m_cells[3][6] = {1, 9}; },
+       {"; a thorn-frozen crocodile", " b b u u r r d r   ; row 3"}},
+      {"a new raw cell", [](Level& l) { l.m_cells[0][0] = {2, 13}; }, {"Cell 0 0 2 13", "? r . . . . . .   ; row 0"}},
+      {"MinCol up", [](Level& l) { l.m_minCol = 2; }, {"MinCol 2        ; the shooter's rows"}},
+      {"MaxCol up, set off by a vertical tab", [](Level& l) { l.m_maxCol = 5; }, {"MaxCol\v5"}},
+      {"MaxCol up two rows", [](Level& l) { l.m_maxCol = 6; }, {"MaxCol\v6", "Board\n. . . . . . . .\n . . . . . . . ."}},
+      {"MaxCol down", [](Level& l) { l.m_maxCol = 3; },
+       {"Cell 4 0 0 9", "Cell 4 7 4 9", "; the roof\n b b u u r r ? r   ; row 3"}},
+      {"the bottom rows erased", [](Level& l) { l.m_cells[0] = {}; l.m_cells[1] = {}; },
+       {"u u r r\n\n; row 0\n; the end"}},
+      {"bubbles below the last row", [](Level& l) { l.m_cells[0][2] = {0, 12}; },
+       {". r B . . . . .   ; row 0"}},
+  };
+  const std::vector<std::string> comments = {"; Test 1: \"Notes\". A header comment", "; the roof", "; row 3",
+                                             "; a thorn-frozen crocodile", "; row 0", "; the end"};
+  for (const Case& c : cases) {
+    Level level = parseOk(kCommented);
+    c.edit(level);
+    const std::string text = rewrite(kCommented, level);
+    for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << c.what << ":\n" << text;
+    for (const std::string& comment : comments) EXPECT_NE(text.find(comment), std::string::npos) << c.what;
+    Level back;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(levelc::readSource(text, "t.lvl", back, errors)) << c.what << ": " << errors[0] << "\n" << text;
+    EXPECT_EQ(back, level) << c.what << ":\n" << text;
+    // Written over its own output, the edited level stays as it is.
+    EXPECT_EQ(rewrite(text, back), text) << c.what;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Level XML, read with the game's rules
 
@@ -237,8 +350,11 @@ TEST(LevelcShipped, EveryLevelCompilesAndRoundTripsThroughThePackage) {
     SCOPED_TRACE(rel);
     Level level;
     std::vector<std::string> errors;
-    ASSERT_TRUE(levelc::parseSource(readFile(std::string(CRITTERPOP_LEVELS_DIR) + "/" + rel), rel, level, errors))
-        << errors[0];
+    const std::string source = readFile(std::string(CRITTERPOP_LEVELS_DIR) + "/" + rel);
+    ASSERT_TRUE(levelc::parseSource(source, rel, level, errors)) << errors[0];
+    std::string rewritten;
+    ASSERT_TRUE(levelc::rewriteSource(source, level, rewritten));
+    EXPECT_EQ(rewritten, source);
     const std::string xml = levelc::toXml(level);
     const std::string name = rel.substr(0, rel.size() - 4) + ".xml";
     const std::string packaged = readFile(package + "/LevelData/" + name);
