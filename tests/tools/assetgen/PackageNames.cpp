@@ -50,6 +50,13 @@ std::vector<std::string> expectedFrames()
                        "agame_normal.png", "again_select.png", "again_gray.png", "dlg_pause_normal.png",
                        "dlg_pause_select.png", "next_level_normal.png", "next_level_select.png", "star_left.png",
                        "star_center.png", "star_right.png"});
+    // The level editor.
+    for (const char* tool : {"editor_undo", "editor_redo", "editor_test", "editor_robot", "editor_save"})
+        for (const char* state : {".png", "_select.png", "_gray.png"}) f.push_back(std::string(tool) + state);
+    f.insert(f.end(), {"editor_panel.png", "editor_minus.png", "editor_minus_select.png", "editor_plus.png",
+                       "editor_plus_select.png", "editor_mincol.png", "editor_maxcol.png", "editor_slot.png",
+                       "editor_slot_select.png", "editor_eraser.png", "editor_cell.png", "editor_mark.png",
+                       "editor_scroll.png"});
     // Animal animations.
     for (const char* animal : {"Bird", "Dolphin", "Duck", "Crocodile", "Rabbit", "Pig"})
         for (const char* face : {"Angry", "Smile", "Sorrow", "Wink"}) {

@@ -19,6 +19,7 @@ std::vector<SheetDef> allSheets(const Catalog& cat)
         auto& f = add("game/game.plist", "game/game.png", "game.png");
         addGameFrames(f);
         addBubbleFrames(f);
+        addEditorFrames(f);
     }
     {
         auto& f = add("animal/SpriteAnimation.plist", "animal/SpriteAnimation.png", "SpriteAnimation.png");

@@ -46,6 +46,7 @@ void addBlastFrames(std::vector<FrameDef>& out);    // blast and walking spider
 void addBubbleFrames(std::vector<FrameDef>& out);   // board bubbles, shell, special bubbles and overlays
 void addBuffFrames(std::vector<FrameDef>& out);     // buff animations
 void addGameFrames(std::vector<FrameDef>& out);     // level scene, score bar, dialogs
+void addEditorFrames(std::vector<FrameDef>& out);   // the level editor's tools, over the level scene's art
 void addTitleFrames(std::vector<FrameDef>& out);    // title screen and information page
 void addLevelFrames(std::vector<FrameDef>& out);    // story and level selection
 void addStoreFrames(std::vector<FrameDef>& out, const Catalog& cat);
