@@ -1,5 +1,6 @@
 #include "BaseDialog.h"
 
+#include "GameApp.h"
 #include "GameGlobals.h"
 #include "GameLayer.h"
 #include "LevelLayer.h"
@@ -31,6 +32,13 @@ const structStory* currentStory(XmlManager* xml)
     }
     if (xml->m_dCurStory < 1 || xml->m_dCurStory > static_cast<int>(xml->m_vecStory.size())) return nullptr;
     return &xml->m_vecStory[static_cast<std::size_t>(xml->m_dCurStory - 1)];
+}
+
+// The level file of the running play-test; empty while a level of the stories runs.
+std::string playTestFile()
+{
+    const GameLayer* layer = GameApp::runningGameLayer();
+    return layer ? layer->getTestFile() : std::string();
 }
 
 } // namespace
@@ -105,13 +113,22 @@ void BaseDialog::leaveToLevelSelection()
 {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->stopBackgroundMusic();
+    if (!playTestFile().empty()) {
+        // Back to the editor the play-test was started from, as it was left.
+        engine::Director::getInstance()->popScene();
+        return;
+    }
     // The menu music loops as it does from the title; played once, the menus fell silent after one round.
     audio->playBackgroundMusic("music/Music_Back.mp3", true);
     if (!g_bAllowedMusic) audio->pauseBackgroundMusic();
     fadeTo(LevelLayer::scene());
 }
 
-void BaseDialog::restartLevel() { fadeTo(GameLayer::scene()); }
+void BaseDialog::restartLevel()
+{
+    const std::string test = playTestFile();
+    fadeTo(test.empty() ? GameLayer::scene() : GameLayer::playTestScene(test));
+}
 
 bool BaseDialog::isLastLevelOfGame()
 {
@@ -132,6 +149,11 @@ bool BaseDialog::isNextLevelOpen()
 
 void BaseDialog::startNextLevel()
 {
+    // A play-test has no next level: it ends where it began.
+    if (!playTestFile().empty()) {
+        leaveToLevelSelection();
+        return;
+    }
     XmlManager* xml = shareXmlManager();
     const structStory* story = currentStory(xml);
     if (!story) {

@@ -28,7 +28,8 @@ public:
     void popUp();
 
     // Ways out of a level, shared by every dialog's buttons. Each replaces the running scene through a 1 s
-    // fade; none of them touches the dialog, which goes with the old scene.
+    // fade; none of them touches the dialog, which goes with the old scene. In a play-test (GameLayer::
+    // playTestScene) back and next return at once to the scene under the level, and again plays the test again.
     // Back: the menu music, looping, then the level selection.
     static void leaveToLevelSelection();
     // The same level from its file again.

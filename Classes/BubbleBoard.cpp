@@ -397,7 +397,20 @@ void BubbleBoard::loadLevel(int story, int level)
         engine::log("file not exist");
         return;
     }
+    addCeiling();
+}
 
+void BubbleBoard::loadLevelFile(const std::string& path)
+{
+    if (!InitLevelData(path.c_str())) {
+        engine::log("file not exist");
+        return;
+    }
+    addCeiling();
+}
+
+void BubbleBoard::addCeiling()
+{
     if (m_dMaxCol != -1) {
         for (int col = 0; col < MAX_COL; ++col) m_arrBubble[m_dMaxCol + 1][col].flags.push_back(BUBBLE_CEILING);
     }

@@ -94,6 +94,10 @@ public:
     // full disk) the level is read straight from the package.
     void loadLevel(int story, int level);
 
+    // Loads the decoded level file at `path` (any folder): parse and ceiling row; logs "file not exist" and
+    // leaves the board empty when it cannot be read.
+    void loadLevelFile(const std::string& path);
+
     // "Forest" for story 1 ... "Volcano" for story 6; null outside 1 to 6.
     static const char* storyName(int story);
 
@@ -112,4 +116,8 @@ public:
     std::vector<tagSwirl> m_vecSwirl;
     std::vector<tagCobWeb> m_vecComWeb;
     std::vector<tagFrozen> m_vecFrozen;
+
+private:
+    // The ceiling flags on every cell of the row above MaxCol, once a level is read.
+    void addCeiling();
 };

@@ -152,11 +152,17 @@ engine::Scene* GameLayer::scene()
 
 GameLayer* GameLayer::create()
 {
-    GameLayer* layer = new GameLayer();
+    GameLayer* layer = new GameLayer(std::string());
     return engine::autoreleasedOrNull(layer, layer->init());
 }
 
-GameLayer::GameLayer()
+engine::Scene* GameLayer::playTestScene(const std::string& levelFile)
+{
+    GameLayer* layer = new GameLayer(levelFile);
+    return engine::Scene::createWith(engine::autoreleasedOrNull(layer, layer->init()));
+}
+
+GameLayer::GameLayer(const std::string& testFile)
     : m_bStart(false), m_fSpeed(kSlowSpeed), m_pTopBody(nullptr), m_fTopBodyX(0.0f), m_fTopBodyY(0.0f),
       m_pHighLine(nullptr), m_pProgress(nullptr), m_pComboLabel(nullptr), m_bVictory(0), m_bFailure(0),
       m_dRemainBubble(60), m_pWorld(nullptr), m_pContactListener(nullptr), m_pContactFilter(nullptr),
@@ -165,14 +171,19 @@ GameLayer::GameLayer()
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(ATTRACT_FORCE_START),
       m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_bIntroOver(false), m_pPauseMenu(nullptr),
-      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr), m_dLandings(0), m_dLastLandRow(-1), m_dLastLandCol(-1)
+      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr), m_dLandings(0), m_dLastLandRow(-1), m_dLastLandCol(-1),
+      m_strTestFile(testFile)
 {
     for (auto& row : m_arrSprite)
         for (BubbleSprite*& sprite : row) sprite = nullptr;
     for (int& colour : m_dColors) colour = -1;
 
-    XmlManager* xml = shareXmlManager();
-    loadLevel(xml->m_dCurStory, xml->m_dCurLevel);
+    if (m_strTestFile.empty()) {
+        XmlManager* xml = shareXmlManager();
+        loadLevel(xml->m_dCurStory, xml->m_dCurLevel);
+    } else {
+        loadLevelFile(m_strTestFile);
+    }
     srand48(static_cast<long>(engine::Clock::now()));
     calcLevelScore();
 }
@@ -1626,10 +1637,15 @@ void GameLayer::judgeIsVictory()
     const int stars = m_pProgress ? m_pProgress->getStarLevel() : 0;
     VictoryDialog* dialog = VictoryDialog::create(5, stars);
     XmlManager* xml = shareXmlManager();
-    // Also brings the progress file into the writable folder when the level was started directly.
-    xml->SaveLevelConfigInfo(stars);
     int best = 0;
-    const bool newBest = BestScores::recordWin(xml->m_dCurStory, xml->m_dCurLevel, m_dScore, best);
+    bool newBest = false;
+    // A play-test is no level of the stories: its stars and score would land on whichever level the selection
+    // names.
+    if (m_strTestFile.empty()) {
+        // Also brings the progress file into the writable folder when the level was started directly.
+        xml->SaveLevelConfigInfo(stars);
+        newBest = BestScores::recordWin(xml->m_dCurStory, xml->m_dCurLevel, m_dScore, best);
+    }
     GameSound::playEffect("victory");
     if (dialog) {
         dialog->setHistoryScore(best, newBest);

@@ -6,6 +6,7 @@
 
 #include <box2d/b2_math.h>
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,11 @@ public:
     // A new scene holding a new layer for the level that XmlManager names.
     static engine::Scene* scene();
     static GameLayer* create();
+    // A play-test of the decoded level file at `levelFile` (the level editor's board): it plays like any level,
+    // but records no stars, and the dialogs' ways out lead back to the scene under it.
+    static engine::Scene* playTestScene(const std::string& levelFile);
+    // The level file of a play-test; empty for a level of the stories.
+    const std::string& getTestFile() const { return m_strTestFile; }
 
     bool init() override;
 
@@ -215,9 +221,12 @@ public:
     int m_dLandings;
     int m_dLastLandRow;
     int m_dLastLandCol;
+    // The play-test's level file; empty for a level of the stories.
+    std::string m_strTestFile;
 
 protected:
-    GameLayer();
+    // `testFile` empty: the level XmlManager names; else a play-test of that file.
+    explicit GameLayer(const std::string& testFile);
     ~GameLayer() override;
 
 private:
