@@ -43,7 +43,11 @@ bool GameApp::applicationDidFinishLaunching()
     if (m_options.level > 0) xml->m_dCurLevel = m_options.level;
 
     engine::Scene* first = nullptr;
-    if (m_options.start == "level") {
+    if (m_options.firstScene) {
+        LogoLayer::LoadResource();
+        LogoLayer::initUserData();
+        first = m_options.firstScene();
+    } else if (m_options.start == "level") {
         LogoLayer::LoadResource();
         LogoLayer::initUserData();
         first = GameLayer::scene();

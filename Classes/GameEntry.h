@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
 class Application;
+class Scene;
 }
 
 // How the shells start the game: `start` is "logo" (the normal start) or "level" (straight into the level of
@@ -15,6 +17,9 @@ struct GameLaunchOptions {
     int story = 0;
     int level = 0;
     bool bot = false;
+    // When set, the first scene instead of `start`'s, made after what the logo scene loads: the desktop's level
+    // editor comes in this way. Null from it is a failed launch.
+    std::function<engine::Scene*()> firstScene;
 };
 
 // The game's application object; the caller owns it.

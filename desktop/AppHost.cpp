@@ -140,6 +140,7 @@ bool AppHost::launch(std::string& error) {
         launch.story = m_options.story;
         launch.level = m_options.level;
         launch.bot = m_options.bot;
+        launch.firstScene = m_firstScene;
         m_app.reset(createGameApplication(launch));
         if (!m_app) {
             error = "the game could not be created";

@@ -3,11 +3,14 @@
 #include "ShellOptions.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Application;
+class Scene;
 class SdlFontRasterizer;
 }
 
@@ -35,6 +38,9 @@ public:
     /// Creates the application (the game, or the sample) and calls its launch handler. False when it refused. On
     /// the desktop the payment sandbox is installed first.
     bool launch(std::string& error);
+    /// Makes the game start with the scene `make` returns (the level editor) instead of the one `--start` names.
+    /// Call before `launch`; ignored by the sample.
+    void setFirstScene(std::function<engine::Scene*()> make) { m_firstScene = std::move(make); }
     /// Tears everything down: scenes, caches, the application, the log file. Safe to call twice.
     void shutdown();
 
@@ -60,6 +66,7 @@ private:
     std::string m_tempDataDir; ///< removed on shutdown
     std::unique_ptr<std::ofstream> m_logFile;
     std::unique_ptr<engine::SdlFontRasterizer> m_fonts;
+    std::function<engine::Scene*()> m_firstScene;
     bool m_sample = false;
     bool m_prepared = false;
 };

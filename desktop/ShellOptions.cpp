@@ -47,6 +47,7 @@ std::string shellUsage() {
            "                       as an input script; a window then steps 1/60 s frames so it can be replayed\n"
            "  --replay FILE        play a recording again (window: at real speed; a touch or key takes over)\n"
            "  --state FILE         JSON state at the end, headless or when the window closes ('-': standard output)\n"
+           "  --edit FILE.lvl      the level editor on a level source (a new level when the file does not exist)\n"
            "  --headless           run without a window at a fixed frame time:\n"
            "    --seconds S        game time to run, at most 86400 (default 10)\n"
            "    --fps N            frames per second of game time (default 60)\n"
@@ -104,7 +105,7 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
             if (headlessOption.empty()) headlessOption = arg;
         };
         if (ownedByReplay.empty() && (arg == "--start" || arg == "--story" || arg == "--level" || arg == "--bot" ||
-                                      arg == "--fps" || arg == "--clock" || arg == "--input"))
+                                      arg == "--fps" || arg == "--clock" || arg == "--input" || arg == "--edit"))
             ownedByReplay = arg;
         std::string v;
         if (arg == "--help" || arg == "-h") {
@@ -137,6 +138,9 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
             int n = 0;
             if (!toInt(v, n) || n < 0) { error = arg + " needs a whole number of 0 or more, not '" + v + "'"; return false; }
             (arg == "--story" ? o.story : o.level) = n;
+        } else if (arg == "--edit") {
+            if (!takeValue(o.editFile)) return false;
+            if (o.editFile.empty()) { error = "--edit needs a level file"; return false; }
         } else if (arg == "--seconds") {
             markHeadless();
             if (!takeValue(v)) return false;
@@ -186,6 +190,11 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& o, std::
     }
     if (headlessOnly && !o.headless && !o.help) {
         error = headlessOption + " only works with --headless";
+        return false;
+    }
+    // A recording holds the game's start options alone, and the robot plays levels, not the editor.
+    if (!o.editFile.empty() && (o.bot || !o.recordFile.empty())) {
+        error = std::string(o.bot ? "--bot" : "--record") + " does not go with --edit";
         return false;
     }
     if (!o.replayFile.empty() && !ownedByReplay.empty()) {

@@ -34,6 +34,8 @@ struct ShellOptions {
     std::string recordFile;
     std::string replayFile;
     std::string stateFile;
+    // The level editor on this .lvl file, instead of the game's screens.
+    std::string editFile;
     // Headless runs only (a replay brings its own frame rate and clock).
     double seconds = 10.0;
     bool secondsGiven = false;

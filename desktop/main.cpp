@@ -7,6 +7,10 @@
 
 #include "engine/Director.h"
 
+#if CRITTERPOP_HAVE_EDITOR
+#include "LevelEditorLayer.h"
+#endif
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -28,6 +32,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "critterpop: %s\n", error.c_str());
         return 2;
     }
+#if !CRITTERPOP_HAVE_EDITOR
+    if (!options.editFile.empty()) {
+        std::fprintf(stderr, "critterpop: this build has no level editor\n");
+        return 2;
+    }
+#endif
     // SDL turns SIGINT and SIGTERM into a quit event, so the window shell saves on its way out.
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "critterpop: cannot start SDL: %s\n", SDL_GetError());
@@ -37,6 +47,12 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         shell::AppHost host(options);
+#if CRITTERPOP_HAVE_EDITOR
+        if (!options.editFile.empty()) {
+            const std::string file = options.editFile;
+            host.setFirstScene([file] { return LevelEditorLayer::scene(file); });
+        }
+#endif
         if (!host.prepare(argc > 0 ? argv[0] : "critterpop", options.headless, error)) {
             status = 2;
         } else if (options.headless) {

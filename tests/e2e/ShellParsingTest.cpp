@@ -23,7 +23,8 @@ TEST(ShellOptions, HeadlessRunWithEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--seconds", "3", "--fps", "30", "--clock", "1700000000", "--input", "in.txt",
                        "--screenshot", "2=a.png", "--screenshot=0.5=b.png", "--state", "-", "--log", "run.log",
-                       "--data-dir", "d", "--assets", "p", "--start", "level", "--story", "2", "--level=7"},
+                       "--data-dir", "d", "--assets", "p", "--start", "level", "--story", "2", "--level=7",
+                       "--edit", "New.lvl"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -40,6 +41,7 @@ TEST(ShellOptions, HeadlessRunWithEveryOption) {
     EXPECT_EQ(o.start, "level");
     EXPECT_EQ(o.story, 2);
     EXPECT_EQ(o.level, 7);
+    EXPECT_EQ(o.editFile, "New.lvl");
 }
 
 TEST(ShellOptions, DefaultsOfAPlainStart) {
@@ -92,6 +94,10 @@ TEST(ShellOptions, BadCommandLinesGiveAReason) {
         {{"--replay", "run.txt", "--story", "2"}, "--story does not go with --replay"},
         {{"--headless", "--clock", "5", "--replay", "run.txt"}, "--clock does not go with --replay"},
         {{"--replay", "run.txt", "--bot"}, "--bot does not go with --replay"},
+        {{"--edit="}, "--edit needs a level file"},
+        {{"--edit", "a.lvl", "--bot"}, "--bot does not go with --edit"},
+        {{"--edit", "a.lvl", "--record", "run.txt"}, "--record does not go with --edit"},
+        {{"--replay", "run.txt", "--edit", "a.lvl"}, "--edit does not go with --replay"},
     };
     for (const Case& c : cases) {
         shell::ShellOptions o;
