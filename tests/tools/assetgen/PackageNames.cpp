@@ -56,7 +56,7 @@ std::vector<std::string> expectedFrames()
     f.insert(f.end(), {"editor_panel.png", "editor_minus.png", "editor_minus_select.png", "editor_plus.png",
                        "editor_plus_select.png", "editor_mincol.png", "editor_maxcol.png", "editor_slot.png",
                        "editor_slot_select.png", "editor_eraser.png", "editor_cell.png", "editor_mark.png",
-                       "editor_scroll.png"});
+                       "editor_scroll.png", "editor_card.png"});
     // Animal animations.
     for (const char* animal : {"Bird", "Dolphin", "Duck", "Crocodile", "Rabbit", "Pig"})
         for (const char* face : {"Angry", "Smile", "Sorrow", "Wink"}) {

@@ -6,6 +6,7 @@
 #include "Packer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ struct Catalog {
 };
 /// Reads data/GameProps.xml and data/Coin.xml from `dataDir`. Throws on a broken file.
 Catalog readCatalog(const std::string& dataDir);
+
+/// The icons of the level dialogs' round buttons: white with a dark outline, centred on (cx, cy), about 2s wide.
+enum class DialogIcon { Home, Retry, Play, Next };
+void dialogIcon(cairo_t* cr, DialogIcon ic, double cx, double cy, double s);
+/// 100 x 110: a round button with an icon (`paintIcon` at its centre and size) and its word on a banner
+/// underneath, as the level's dialogs have them. State 0 normal, 1 pressed, 2 grey.
+void captionButton(cairo_t* cr, const std::function<void(double cx, double cy, double s)>& paintIcon, const char* word,
+                   std::uint32_t color, int state);
 
 void addAnimalFrames(std::vector<FrameDef>& out);   // mood animations
 void addBlastFrames(std::vector<FrameDef>& out);    // blast and walking spider

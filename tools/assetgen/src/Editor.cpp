@@ -11,7 +11,7 @@ namespace {
 
 enum ToolIcon { Undo, Redo, Test, Robot, Save };
 
-// White icon with the dark outline of the dialog buttons, centred on (cx, cy), about 2s wide.
+// The tools' icons, white with the dark outline of the dialog buttons, centred on (cx, cy), about 2s wide.
 void toolIcon(cairo_t* cr, ToolIcon ic, double cx, double cy, double s)
 {
     const Rgb ink = hex(0x2b1d3a);
@@ -39,11 +39,8 @@ void toolIcon(cairo_t* cr, ToolIcon ic, double cx, double cy, double s)
         break;
     }
     case Test:
-        cairo_move_to(cr, cx - s * 0.55, cy - s * 0.8);
-        cairo_line_to(cr, cx + s * 0.85, cy);
-        cairo_line_to(cr, cx - s * 0.55, cy + s * 0.8);
-        cairo_close_path(cr);
-        break;
+        dialogIcon(cr, DialogIcon::Play, cx, cy, s);
+        return;
     case Robot: {
         // A boxy robot head with an antenna and two round eyes.
         cairo_move_to(cr, cx, cy - s * 0.62);
@@ -95,23 +92,6 @@ void toolIcon(cairo_t* cr, ToolIcon ic, double cx, double cy, double s)
     setColor(cr, hex(0xffffff));
     cairo_fill_preserve(cr);
     outline(cr, ink, 2.5);
-}
-
-// 90 x 96: a round tool button with its word underneath. State 0 normal, 1 pressed, 2 grey (nothing to do).
-void toolButton(cairo_t* cr, ToolIcon ic, const char* word, std::uint32_t color, int state)
-{
-    Rgb base = hex(color);
-    if (state == 2) base = mix(base, hex(0x9a98a8), 0.8);
-    const bool pressed = state == 1;
-    roundButton(cr, 45, 38, 34, base, pressed);
-    toolIcon(cr, ic, 45, 36 + (pressed ? 3 : 0), 16);
-    TextStyle st;
-    st.size = 18;
-    st.top = hex(0xffffff);
-    st.bottom = shade(base, 0.7);
-    st.stroke = outlineOf(base);
-    st.strokeWidth = 3;
-    drawText(cr, word, 45, 84 + (pressed ? 2 : 0), st, 88);
 }
 
 // 44 x 44: the round minus and plus of a stepper.
@@ -206,8 +186,10 @@ void addEditorFrames(std::vector<FrameDef>& out)
     static const char* const kStates[] = {".png", "_select.png", "_gray.png"};
     for (const Tool& t : tools)
         for (int state = 0; state < 3; ++state)
-            out.push_back({std::string(t.name) + kStates[state], 90, 96,
-                           [t, state](cairo_t* cr, int, int) { toolButton(cr, t.ic, t.word, t.color, state); }});
+            out.push_back({std::string(t.name) + kStates[state], 100, 110, [t, state](cairo_t* cr, int, int) {
+                               captionButton(cr, [cr, &t](double x, double y, double s) { toolIcon(cr, t.ic, x, y, s); },
+                                             t.word, t.color, state);
+                           }});
     for (int pressed = 0; pressed < 2; ++pressed) {
         out.push_back({pressed ? "editor_minus_select.png" : "editor_minus.png", 44, 44,
                        [pressed](cairo_t* cr, int, int) { stepButton(cr, false, pressed); }});
@@ -249,6 +231,10 @@ void addEditorFrames(std::vector<FrameDef>& out)
                        st.strokeWidth = 0;
                        st.shine = false;
                        drawText(cr, "!", w - 12, 12.5, st);
+                   }});
+    // The robot's verdict card, laid over the bottom of the board.
+    out.push_back({"editor_card.png", 512, 112, [](cairo_t* cr, int w, int h) {
+                       panel(cr, 3, 3, w - 6, h - 6, hex(0xa77cf0), 22);
                    }});
     // The scroll bar's handle at the right edge of the board.
     out.push_back({"editor_scroll.png", 14, 80, [](cairo_t* cr, int w, int h) {

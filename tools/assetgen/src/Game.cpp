@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 // The level scene: backdrop, cloud band, meadow, catch slots, shooter, words, score bar and the dialogs.
 
@@ -235,14 +236,13 @@ void pauseButton(cairo_t* cr, int w, int h, bool pressed)
     }
 }
 
-// Icons for the round dialog buttons.
-enum Icon { Home, Retry, Play, Next };
+} // namespace
 
-void icon(cairo_t* cr, Icon ic, double cx, double cy, double s)
+void dialogIcon(cairo_t* cr, DialogIcon ic, double cx, double cy, double s)
 {
     cairo_new_path(cr);
     switch (ic) {
-    case Home:
+    case DialogIcon::Home:
         cairo_move_to(cr, cx - s, cy - s * 0.05);
         cairo_line_to(cr, cx, cy - s * 0.95);
         cairo_line_to(cr, cx + s, cy - s * 0.05);
@@ -256,7 +256,7 @@ void icon(cairo_t* cr, Icon ic, double cx, double cy, double s)
         cairo_line_to(cr, cx - s * 0.72, cy - s * 0.05);
         cairo_close_path(cr);
         break;
-    case Retry: {
+    case DialogIcon::Retry: {
         // A round arrow: a thick arc with its head at the top right.
         for (int pass = 0; pass < 2; ++pass) {
             cairo_new_path(cr);
@@ -273,13 +273,13 @@ void icon(cairo_t* cr, Icon ic, double cx, double cy, double s)
         cairo_close_path(cr);
         break;
     }
-    case Play:
+    case DialogIcon::Play:
         cairo_move_to(cr, cx - s * 0.55, cy - s * 0.8);
         cairo_line_to(cr, cx + s * 0.85, cy);
         cairo_line_to(cr, cx - s * 0.55, cy + s * 0.8);
         cairo_close_path(cr);
         break;
-    case Next:
+    case DialogIcon::Next:
         cairo_move_to(cr, cx - s * 0.85, cy - s * 0.3);
         cairo_line_to(cr, cx + s * 0.05, cy - s * 0.3);
         cairo_line_to(cr, cx + s * 0.05, cy - s * 0.8);
@@ -296,15 +296,15 @@ void icon(cairo_t* cr, Icon ic, double cx, double cy, double s)
     outline(cr, hex(0x2b1d3a), 2.5);
 }
 
-// 100 x 110: a round icon button with its word on a banner underneath. State 0 normal, 1 pressed, 2 grey.
-void dialogButton(cairo_t* cr, Icon ic, const char* word, std::uint32_t color, int state)
+void captionButton(cairo_t* cr, const std::function<void(double cx, double cy, double s)>& paintIcon, const char* word,
+                   std::uint32_t color, int state)
 {
     Rgb base = hex(color);
     if (state == 2)
         base = mix(base, hex(0x9a98a8), 0.8);
     bool pressed = state == 1;
     roundButton(cr, 50, 46, 42, base, pressed);
-    icon(cr, ic, 50, 44 + (pressed ? 4 : 0), 20);
+    paintIcon(50, 44 + (pressed ? 4 : 0), 20);
     TextStyle st;
     st.size = 19;
     st.top = hex(0xffffff);
@@ -313,6 +313,8 @@ void dialogButton(cairo_t* cr, Icon ic, const char* word, std::uint32_t color, i
     st.strokeWidth = 3;
     drawText(cr, word, 50, 96 + (pressed ? 2 : 0), st, 96);
 }
+
+namespace {
 
 void dialogTitle(cairo_t* cr, double cx, double cy, const char* text, std::uint32_t ribbon)
 {
@@ -524,20 +526,23 @@ void addGameFrames(std::vector<FrameDef>& out)
                    }});
     struct Btn {
         const char* name;
-        Icon ic;
+        DialogIcon ic;
         const char* word;
         std::uint32_t color;
         int state;
     };
     static const Btn buttons[] = {
-        {"return_room_normal.png", Home, "Menu", 0x4aa8ff, 0}, {"return_room_select.png", Home, "Menu", 0x4aa8ff, 1},
-        {"return_room_gray.png", Home, "Menu", 0x4aa8ff, 2},   {"agame_normal.png", Retry, "Retry", 0xff9a2a, 0},
-        {"again_select.png", Retry, "Retry", 0xff9a2a, 1},     {"again_gray.png", Retry, "Retry", 0xff9a2a, 2},
-        {"dlg_pause_normal.png", Play, "Play", 0x52c41a, 0},   {"dlg_pause_select.png", Play, "Play", 0x52c41a, 1},
-        {"next_level_normal.png", Next, "Next", 0x52c41a, 0},  {"next_level_select.png", Next, "Next", 0x52c41a, 1},
+        {"return_room_normal.png", DialogIcon::Home, "Menu", 0x4aa8ff, 0}, {"return_room_select.png", DialogIcon::Home, "Menu", 0x4aa8ff, 1},
+        {"return_room_gray.png", DialogIcon::Home, "Menu", 0x4aa8ff, 2},   {"agame_normal.png", DialogIcon::Retry, "Retry", 0xff9a2a, 0},
+        {"again_select.png", DialogIcon::Retry, "Retry", 0xff9a2a, 1},     {"again_gray.png", DialogIcon::Retry, "Retry", 0xff9a2a, 2},
+        {"dlg_pause_normal.png", DialogIcon::Play, "Play", 0x52c41a, 0},   {"dlg_pause_select.png", DialogIcon::Play, "Play", 0x52c41a, 1},
+        {"next_level_normal.png", DialogIcon::Next, "Next", 0x52c41a, 0},  {"next_level_select.png", DialogIcon::Next, "Next", 0x52c41a, 1},
     };
     for (const Btn& b : buttons)
-        out.push_back({b.name, 100, 110, [b](cairo_t* cr, int, int) { dialogButton(cr, b.ic, b.word, b.color, b.state); }});
+        out.push_back({b.name, 100, 110, [b](cairo_t* cr, int, int) {
+                           captionButton(cr, [cr, &b](double x, double y, double s) { dialogIcon(cr, b.ic, x, y, s); },
+                                         b.word, b.color, b.state);
+                       }});
     out.push_back({"star_left.png", 110, 110, [](cairo_t* cr, int, int) {
                        cairo_translate(cr, 55, 55);
                        cairo_rotate(cr, -kSideStarTurn);
