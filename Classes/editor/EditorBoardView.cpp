@@ -5,7 +5,6 @@
 #include "engine/ActionInterval.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 

@@ -88,11 +88,12 @@ bool EditorPalette::initWithCallback(const ChooseCallback& onChoose)
 void EditorPalette::choose(int index)
 {
     if (index < 0 || index >= brushCount() || index == m_dChosen) return;
-    if (m_dChosen >= 0)
-        m_vecTiles[static_cast<std::size_t>(m_dChosen)]->setNormalImage(
-            engine::Sprite::createWithSpriteFrameName("editor_slot.png"));
-    m_vecTiles[static_cast<std::size_t>(index)]->setNormalImage(
-        engine::Sprite::createWithSpriteFrameName("editor_slot_select.png"));
+    auto showTile = [this](int tile, const char* frame) {
+        if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(frame))
+            m_vecTiles[static_cast<std::size_t>(tile)]->setNormalImage(picture);
+    };
+    if (m_dChosen >= 0) showTile(m_dChosen, "editor_slot.png");
+    showTile(index, "editor_slot_select.png");
     m_dChosen = index;
 }
 

@@ -48,8 +48,8 @@ bool LevelDocument::open(const std::string& path)
         return true;
     }
     std::string text;
-    if (!readWholeFile(path, text)) {
-        m_vecReadErrors.push_back(m_strFileName + ": cannot read");
+    if (!fs::is_regular_file(path, ec) || !readWholeFile(path, text)) {
+        m_vecReadErrors.push_back(m_strFileName + ": cannot read it as a file");
     } else if (levelc::readSource(text, m_strFileName, m_level, m_vecReadErrors)) {
         m_strSaved = text;
         m_bOnDisk = true;
