@@ -449,6 +449,12 @@ int checkLevels(const std::vector<std::string>& paths, const CheckOptions& optio
   };
   playAll(sources, jobs, options, [&](int index, const RunResult& result) {
     const Job& job = jobs[std::size_t(index)];
+    if (options.m_progress) {
+      std::printf("run %s %d %s %d %.0f %d\n", sources[std::size_t(job.m_level)].m_name.c_str(), job.m_run,
+                  result.m_won ? "won" : "lost", result.m_shots,
+                  std::isfinite(result.m_closest) ? double(result.m_closest) : 0.0, result.m_stars);
+      std::fflush(stdout);
+    }
     byLevel[std::size_t(job.m_level)][std::size_t(job.m_run - 1)] = result;
     --pending[std::size_t(job.m_level)];
     printReady();

@@ -15,6 +15,9 @@ struct CheckOptions {
   std::string m_assets;           ///< the app package; empty: found beside the executable, as the game does
   std::string m_replays = ".";    ///< where a lost run writes its replay
   std::string m_exePath;          ///< argv[0], for finding the package
+  /// One line per finished game as it comes in, for a program that shows the check going on (the level
+  /// editor): "run NAME RUN won|lost SHOTS CLOSEST STARS", the closest approach rounded as the table rounds it.
+  bool m_progress = false;
 };
 
 /// One game of one level.

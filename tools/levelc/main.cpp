@@ -3,7 +3,7 @@
 //   levelc compile SRC OUT        source -> Base64 level file (the form the game unpacks)
 //   levelc xml SRC                source -> level XML on standard output
 //   levelc decode [--xml] FILE    package level file -> readable source (or the raw XML) on standard output
-//   levelc check [--runs N] [--jobs N] [--assets DIR] [--replays DIR] SRC...
+//   levelc check [--runs N] [--jobs N] [--assets DIR] [--replays DIR] [--progress] SRC...
 //                                 validates sources and lets the robot play each one in the real game
 #include "LevelBase64.h"
 #include "LevelCheck.h"
@@ -67,7 +67,7 @@ int usage() {
   std::cerr << "usage: levelc compile SRC OUT\n"
                "       levelc xml SRC\n"
                "       levelc decode [--xml] FILE\n"
-               "       levelc check [--runs N] [--jobs N] [--assets DIR] [--replays DIR] SRC...\n";
+               "       levelc check [--runs N] [--jobs N] [--assets DIR] [--replays DIR] [--progress] SRC...\n";
   return 2;
 }
 
@@ -137,6 +137,8 @@ int check(const std::vector<std::string>& args, const char* exePath) {
       options.m_assets = args[++i];
     } else if (args[i] == "--replays" && valued) {
       options.m_replays = args[++i];
+    } else if (args[i] == "--progress") {
+      options.m_progress = true;
     } else if (args[i].rfind("--", 0) == 0) {
       return usage();
     } else {
