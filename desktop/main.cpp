@@ -14,8 +14,26 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+
+#if CRITTERPOP_HAVE_EDITOR
+namespace {
+
+// The level tool the editor's robot runs: beside the executable, or where the build tree keeps it. Empty when
+// there is none (an installed game ships no tools).
+std::string findLevelc() {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec) return std::string();
+    for (const std::filesystem::path& candidate : {dir / "levelc", dir.parent_path() / "tools" / "levelc" / "levelc"})
+        if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    return std::string();
+}
+
+} // namespace
+#endif
 
 int main(int argc, char** argv) {
     shell::ShellOptions options;
@@ -50,7 +68,8 @@ int main(int argc, char** argv) {
 #if CRITTERPOP_HAVE_EDITOR
         if (!options.editFile.empty()) {
             const std::string file = options.editFile;
-            host.setFirstScene([file] { return LevelEditorLayer::scene(file); });
+            const std::string levelc = findLevelc();
+            host.setFirstScene([file, levelc] { return LevelEditorLayer::scene(file, levelc); });
         }
 #endif
         if (!host.prepare(argc > 0 ? argv[0] : "critterpop", options.headless, error)) {

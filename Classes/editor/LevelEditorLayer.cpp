@@ -3,6 +3,7 @@
 #include "EditorBoardView.h"
 #include "EditorPalette.h"
 #include "GameLayer.h"
+#include "RobotCard.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -29,7 +30,10 @@ constexpr float kValueX = 124.0f;
 constexpr float kPlusX = 174.0f;
 constexpr float kMessageY = 256.0f;
 const engine::Vec2 kPaletteOrigin(38.0f, 138.0f);
-constexpr float kToolY = 52.0f;
+// The robot's card lies over the bottom of the board, where the lowest rows are usually empty.
+const engine::Vec2 kRobotCard(270.0f, LevelEditorLayer::kPanelTop + 66.0f);
+// The tool buttons, the dialogs' round ones, stand on the card's bottom edge.
+constexpr float kToolY = 57.0f;
 constexpr float kFadeSeconds = 0.5f;
 // The game's digits, at half size, for the steppers' values.
 constexpr float kDigitScale = 0.5f;
@@ -57,18 +61,21 @@ engine::MenuItemSprite* pictureButton(const std::string& frame, const engine::Me
 
 } // namespace
 
-engine::Scene* LevelEditorLayer::scene(const std::string& path)
+engine::Scene* LevelEditorLayer::scene(const std::string& path, const std::string& levelc)
 {
-    return engine::Scene::createWith(LevelEditorLayer::create(path));
+    return engine::Scene::createWith(LevelEditorLayer::create(path, levelc));
 }
 
-LevelEditorLayer* LevelEditorLayer::create(const std::string& path)
+LevelEditorLayer* LevelEditorLayer::create(const std::string& path, const std::string& levelc)
 {
-    LevelEditorLayer* layer = new LevelEditorLayer(path);
+    LevelEditorLayer* layer = new LevelEditorLayer(path, levelc);
     return engine::autoreleasedOrNull(layer, layer->init());
 }
 
-LevelEditorLayer::LevelEditorLayer(const std::string& path) : m_strPath(path) {}
+LevelEditorLayer::LevelEditorLayer(const std::string& path, const std::string& levelc)
+    : m_strPath(path), m_strLevelc(levelc)
+{
+}
 
 LevelEditorLayer::~LevelEditorLayer() = default;
 
@@ -101,6 +108,11 @@ bool LevelEditorLayer::init()
         addChild(m_pTitle, 2);
     }
     buildPanel();
+    m_pRobot = RobotCard::create(m_strLevelc);
+    if (m_pRobot) {
+        m_pRobot->setPosition(kRobotCard);
+        addChild(m_pRobot, 4);
+    }
 
     setTouchEnabled(true);
     levelChanged();
@@ -137,10 +149,11 @@ void LevelEditorLayer::buildPanel()
     if (!menu) return;
     menu->setPosition(engine::Vec2(0.0f, 0.0f));
     addChild(menu, 3);
-    m_pUndo = addTool(menu, "editor_undo", engine::Vec2(58.0f, kToolY), &LevelEditorLayer::undoCallback);
-    m_pRedo = addTool(menu, "editor_redo", engine::Vec2(146.0f, kToolY), &LevelEditorLayer::redoCallback);
-    addTool(menu, "editor_test", engine::Vec2(304.0f, kToolY), &LevelEditorLayer::testCallback);
-    m_pSave = addTool(menu, "editor_save", engine::Vec2(480.0f, kToolY), &LevelEditorLayer::saveCallback);
+    m_pUndo = addTool(menu, "editor_undo", engine::Vec2(56.0f, kToolY), &LevelEditorLayer::undoCallback);
+    m_pRedo = addTool(menu, "editor_redo", engine::Vec2(152.0f, kToolY), &LevelEditorLayer::redoCallback);
+    addTool(menu, "editor_test", engine::Vec2(292.0f, kToolY), &LevelEditorLayer::testCallback);
+    addTool(menu, "editor_robot", engine::Vec2(388.0f, kToolY), &LevelEditorLayer::robotCallback);
+    m_pSave = addTool(menu, "editor_save", engine::Vec2(484.0f, kToolY), &LevelEditorLayer::saveCallback);
 
     // MinCol and MaxCol: a caption, minus, the value in the game's digits, plus.
     struct Stepper {
@@ -193,6 +206,7 @@ void LevelEditorLayer::levelChanged()
     if (m_pRedo) m_pRedo->setEnabled(m_document.canRedo());
     if (m_pSave) m_pSave->setEnabled(m_document.canSave());
     if (m_pTitle) m_pTitle->setString(m_document.getFileName() + (m_document.isDirty() ? " *" : ""));
+    if (m_pRobot) m_pRobot->boardChanged();
     m_strNote.clear();
     updateMessage();
 }
@@ -274,6 +288,31 @@ void LevelEditorLayer::testCallback(engine::Ref*)
     engine::Director::getInstance()->pushScene(engine::TransitionFade::create(kFadeSeconds, test));
 }
 
+void LevelEditorLayer::robotCallback(engine::Ref*)
+{
+    if (!m_pRobot) return;
+    if (m_pRobot->isRunning()) {
+        m_pRobot->stop();
+        return;
+    }
+    if (!m_document.canSave()) {
+        notify("The robot plays only what levelc accepts: fix the problems first.");
+        return;
+    }
+    // levelc reads a source file: the board as a save would write it, under the level's own name.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + "editor_robot/";
+    const std::string source = folder + m_document.getFileName();
+    const std::string& text = m_document.getSourceText();
+    if (!files->createDirectory(folder) ||
+        !files->writeDataToFile(std::vector<uint8_t>(text.begin(), text.end()), source)) {
+        notify("The robot cannot start: " + source + " cannot be written.");
+        return;
+    }
+    engine::log("level editor: the robot plays %s", m_document.getFileName().c_str());
+    m_pRobot->start(source, files->getPackageRoot(), folder);
+}
+
 void LevelEditorLayer::paintAt(const engine::Vec2& point)
 {
     int row = 0;
@@ -286,6 +325,11 @@ bool LevelEditorLayer::onTouchBegan(engine::Touch* touch)
 {
     if (m_drag != Drag::None) return false;
     const engine::Vec2& at = touch->getLocation();
+    if (m_pRobot && m_pRobot->containsWorldPoint(at)) {
+        // A tap on the card puts a finished verdict away; the board under it is still there to paint.
+        m_pRobot->dismiss();
+        return true;
+    }
     if (m_pBoard->onScrollBar(at)) {
         m_drag = Drag::Scroll;
         m_pBoard->scrollToBar(at.y);

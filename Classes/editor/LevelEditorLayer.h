@@ -8,6 +8,7 @@
 
 class EditorBoardView;
 class EditorPalette;
+class RobotCard;
 
 namespace engine {
 class LabelAtlas;
@@ -19,7 +20,8 @@ class Scene;
 
 // The level editor: the board of one .lvl file at its real geometry over the level's background, a palette of
 // brushes to paint it with by tap or drag, steppers for MinCol and MaxCol, undo and redo, levelc's verdict live
-// under the board, Save, and Test, which plays the board in the real level scene and comes back to it.
+// under the board, Save, Test, which plays the board in the real level scene and comes back to it, and Robot,
+// which has the real-game robot play it in the background.
 class LevelEditorLayer : public engine::Layer {
 public:
     // Screen layout, in design points: the tool card fills the bottom, the board's window the rest below the
@@ -27,9 +29,10 @@ public:
     static constexpr float kPanelTop = 340.0f;
     static constexpr float kBoardTop = 890.0f;
 
-    // A new scene editing the .lvl file at `path` (a new level when there is no such file).
-    static engine::Scene* scene(const std::string& path);
-    static LevelEditorLayer* create(const std::string& path);
+    // A new scene editing the .lvl file at `path` (a new level when there is no such file). The robot's verdict
+    // comes from the levelc program at `levelc`.
+    static engine::Scene* scene(const std::string& path, const std::string& levelc);
+    static LevelEditorLayer* create(const std::string& path, const std::string& levelc);
 
     bool init() override;
 
@@ -39,6 +42,9 @@ public:
     void saveCallback(engine::Ref* sender);
     // Plays the board as it is now in the real level scene, on top of the editor; the level's ways out come back.
     void testCallback(engine::Ref* sender);
+    // Lets the real-game robot play the board as it is now, in the background (levelc check); pressed while it
+    // plays, stops it.
+    void robotCallback(engine::Ref* sender);
     void stepMinCol(int by);
     void stepMaxCol(int by);
 
@@ -52,13 +58,14 @@ public:
     const LevelDocument& getDocument() const { return m_document; }
     EditorBoardView* getBoardView() const { return m_pBoard; }
     EditorPalette* getPalette() const { return m_pPalette; }
+    RobotCard* getRobotCard() const { return m_pRobot; }
     // The text under the board: levelc's first complaint, or what the last tool did.
     std::string getMessage() const;
     // The decoded level file a play-test plays, in the writable folder.
     static std::string testFilePath();
 
 protected:
-    explicit LevelEditorLayer(const std::string& path);
+    LevelEditorLayer(const std::string& path, const std::string& levelc);
     ~LevelEditorLayer() override;
 
 private:
@@ -73,10 +80,12 @@ private:
     void updateMessage();
 
     std::string m_strPath;
+    std::string m_strLevelc;
     LevelDocument m_document;
     std::string m_strNote;
     EditorBoardView* m_pBoard = nullptr;
     EditorPalette* m_pPalette = nullptr;
+    RobotCard* m_pRobot = nullptr;
     engine::LabelTTF* m_pTitle = nullptr;
     engine::LabelTTF* m_pMessage = nullptr;
     engine::LabelAtlas* m_pMinColValue = nullptr;

@@ -35,9 +35,9 @@ std::string cell(int row, int col)
 // The palette tile of a brush in the upper row (0 bird ... 5 pig, 6 bomb, 7 poison, 8 swirl).
 std::string tile(int slot) { return std::to_string(38 + 58 * slot) + " 196"; }
 
-const char* const kTest = "304 52";
-const char* const kSave = "480 52";
-const char* const kUndo = "58 52";
+const char* const kTest = "292 60";
+const char* const kSave = "484 60";
+const char* const kUndo = "56 60";
 const char* const kMinColPlus = "240 308";
 const char* const kMaxColMinus = "404 308";
 // The level's pause button, then the pause dialog's Menu once it has grown (it leads back to the editor).

@@ -6,6 +6,7 @@
 #include "GameApp.h"
 #include "LevelEditorLayer.h"
 #include "LogoLayer.h"
+#include "RobotCard.h"
 #include "SceneSupport.h"
 #include "VictoryDialog.h"
 
@@ -15,17 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
 using gametest::readFile;
 
 // Where the editor's buttons sit (design points).
-const engine::Vec2 kUndo(58, 52);
-const engine::Vec2 kRedo(146, 52);
-const engine::Vec2 kTest(304, 52);
-const engine::Vec2 kSave(480, 52);
+const engine::Vec2 kUndo(56, 60);
+const engine::Vec2 kRedo(152, 60);
+const engine::Vec2 kTest(292, 60);
+const engine::Vec2 kRobot(388, 60);
+const engine::Vec2 kSave(484, 60);
 const engine::Vec2 kMinColPlus(240, 308);
 const engine::Vec2 kMaxColMinus(404, 308);
 const engine::Vec2 kMaxColPlus(504, 308);
@@ -45,7 +49,7 @@ protected:
         LogoLayer::LoadResource();
         m_strFile = folders.writable() + name;
         if (!text.empty()) folders.writeWritableFile(name, text);
-        engine::Scene* scene = LevelEditorLayer::scene(m_strFile);
+        engine::Scene* scene = LevelEditorLayer::scene(m_strFile, LEVELC_EXE);
         engine::Director::getInstance()->runWithScene(scene);
         runFrames(1);
         for (engine::Node* child : scene->getChildren())
@@ -116,17 +120,9 @@ TEST_F(EditorScene, PaintsUndoesStepsAndSavesWithItsButtons)
     press(kMaxColMinus);
     EXPECT_EQ(editor->getBoardView()->getMarkCount(), 0u);
     press(kSave);
-    EXPECT_EQ(readFile(m_strFile),
-              "; Forest 1: \"First Steps\".\n"
-              "MinCol 1\n"
-              "MaxCol 8\n"
-              "Board\n"
-              "r r r r d d d d\n"
-              " r r r r d d d d\n"
-              "d d d d r r r r\n"
-              " d d d d r r r r\n"
-              "r r r r d d d d   ; the lowest row\n"
-              " p p p . . . . .\n");
+    std::string expected = kForest;
+    expected.replace(expected.find("MinCol 0"), 8, "MinCol 1");
+    EXPECT_EQ(readFile(m_strFile), expected + " p p p . . . . .\n");
     EXPECT_EQ(editor->getMessage(), "Saved Forest_1.lvl.");
 }
 
@@ -188,6 +184,45 @@ TEST_F(EditorScene, TestPlaysTheBoardInTheRealLevelAndBackReturnsToItAsItWas)
     EXPECT_EQ(editor->getDocument().getLevel(), board);
     press(cell(editor, 2, 0));
     EXPECT_EQ(editor->getDocument().getLevel().m_cells[2][0], (levelc::Flags{0, 9})) << "the editor takes touches again";
+}
+
+TEST_F(EditorScene, TheRobotPlaysTheBoardInTheBackgroundWhileTheEditorGoesOn)
+{
+    LevelEditorLayer* editor = open("Forest_1.lvl", kForest);
+    if (!editor) GTEST_SKIP() << "no package with its art";
+    RobotCard* card = editor->getRobotCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    press(kRobot);
+    ASSERT_TRUE(card->isRunning()) << card->getText();
+    EXPECT_TRUE(card->isVisible());
+
+    // The editor paints on while levelc plays, and the card says its verdict is about the board as it was.
+    press(cell(editor, 3, 0));
+    EXPECT_EQ(editor->getDocument().getLevel().m_cells[3][0], (levelc::Flags{0, 9}));
+    EXPECT_NE(card->getText().find("The board has changed since it started."), std::string::npos) << card->getText();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (card->isRunning() && std::chrono::steady_clock::now() < deadline) {
+        runFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(card->isRunning()) << "levelc did not finish";
+    const RobotVerdict& verdict = card->getVerdict();
+    ASSERT_TRUE(verdict.isComplete()) << card->getText();
+    EXPECT_GE(verdict.getWon(), verdict.getWinsNeeded()) << card->getText();
+    EXPECT_GT(verdict.getMostShots(), 0);
+    EXPECT_EQ(card->getText().rfind("Won " + std::to_string(verdict.getWon()) + " of 12 games.", 0), 0u)
+        << card->getText();
+    EXPECT_NE(card->getText().find("(For the board as it was.)"), std::string::npos) << card->getText();
+
+    // A tap on the finished card puts it away; a board levelc would refuse is not handed to the robot.
+    press(card->getPosition());
+    EXPECT_FALSE(card->isVisible());
+    press(editor->getPalette()->tileCentre(12)); // bomb
+    press(cell(editor, 8, 0));
+    press(kRobot);
+    EXPECT_FALSE(card->isRunning());
+    EXPECT_FALSE(card->isVisible());
 }
 
 } // namespace
