@@ -22,8 +22,10 @@ constexpr float kGameRowZeroY = 627.5f;
 constexpr float kRowZeroY = kBubbleRadius + 8.0f;
 // The ceiling line sits this far above the top row's centre, as the level draws it.
 constexpr float kCeilingAbove = kBubbleRadius + 5.0f;
-// How much of the veil shows above the ceiling line when the view is scrolled up to it.
-constexpr float kAboveCeiling = 22.0f;
+// Room above the ceiling line, and above the highest bubble, when the view is scrolled to its top: the cloud
+// band hangs over the window's upper edge.
+constexpr float kAboveCeiling = 30.0f;
+constexpr float kAboveHighest = kBubbleRadius + 24.0f;
 // The scroll bar: a strip at the window's right edge, clear of every cell.
 constexpr float kScrollBarLeft = 522.0f;
 constexpr float kScrollBarX = 531.0f;
@@ -172,7 +174,7 @@ bool EditorBoardView::onScrollBar(const engine::Vec2& worldPoint) const
 float EditorBoardView::getMaxScroll() const
 {
     // Up to a little above the ceiling line, or above the highest bubble left over it.
-    const float contentTop = std::max(ceilingY() + kAboveCeiling, cellCentre(topRow(), 0).y + kBubbleRadius + 8.0f);
+    const float contentTop = std::max(ceilingY() + kAboveCeiling, cellCentre(topRow(), 0).y + kAboveHighest);
     return std::max(0.0f, contentTop - m_fHeight);
 }
 
@@ -189,7 +191,11 @@ void EditorBoardView::scrollToBar(float worldY)
     setScroll(getMaxScroll() * std::clamp(y / m_fHeight, 0.0f, 1.0f));
 }
 
-void EditorBoardView::scrollToCeiling() { setScroll(ceilingY() + kAboveCeiling - m_fHeight); }
+void EditorBoardView::scrollToCeiling()
+{
+    // As high as the board goes, so bubbles left above the top row show too, while the line stays in the window.
+    setScroll(std::min(getMaxScroll(), ceilingY() - 2 * kBubbleRadius));
+}
 
 void EditorBoardView::layoutScrollBar()
 {

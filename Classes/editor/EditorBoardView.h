@@ -42,7 +42,7 @@ public:
     float getMaxScroll() const;
     // Scrolls so that `worldY` on the scroll bar's track maps to the same place of the board.
     void scrollToBar(float worldY);
-    // Scrolls so the ceiling line shows, with as much of the board under it as fits.
+    // Scrolls as high as the board goes while the ceiling line stays in the window.
     void scrollToCeiling();
 
     // Clips the board to its window.
