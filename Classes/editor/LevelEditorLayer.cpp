@@ -115,6 +115,7 @@ bool LevelEditorLayer::init()
     }
 
     setTouchEnabled(true);
+    setKeypadEnabled(true);
     levelChanged();
     m_pBoard->scrollToCeiling();
     return true;
@@ -311,6 +312,31 @@ void LevelEditorLayer::robotCallback(engine::Ref*)
     }
     engine::log("level editor: the robot plays %s", m_document.getFileName().c_str());
     m_pRobot->start(source, files->getPackageRoot(), folder);
+}
+
+bool LevelEditorLayer::onInput(const engine::InputEvent& event)
+{
+    const unsigned mods = event.modifiers;
+    if (event.type != engine::InputEvent::Type::KeyDown || (mods & engine::kModifierCtrl) == 0 ||
+        (mods & engine::kModifierAlt) != 0)
+        return false;
+    const bool shift = (mods & engine::kModifierShift) != 0;
+    // Undo and redo go on while the keys are held, as editors do; a save takes one press.
+    switch (event.key) {
+    case engine::KeyCode::Z:
+        shift ? redoCallback(this) : undoCallback(this);
+        return true;
+    case engine::KeyCode::Y:
+        if (shift) return false;
+        redoCallback(this);
+        return true;
+    case engine::KeyCode::S:
+        if (shift) return false;
+        if (!event.repeat) saveCallback(this);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void LevelEditorLayer::paintAt(const engine::Vec2& point)

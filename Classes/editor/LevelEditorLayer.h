@@ -48,6 +48,10 @@ public:
     void stepMinCol(int by);
     void stepMaxCol(int by);
 
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves; every other key goes on to the focus ring (the
+    // palette, the steppers and the tools are buttons it reaches).
+    bool onInput(const engine::InputEvent& event) override;
+
     // Painting and scrolling: a finger on the board paints with the chosen brush along its way, one undo step
     // per stroke; on the scroll bar it scrolls.
     bool onTouchBegan(engine::Touch* touch) override;

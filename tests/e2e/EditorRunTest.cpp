@@ -1,5 +1,5 @@
-// The level editor as a designer uses it, through the real executable: scripted taps and drags paint, step,
-// undo, play-test and save, and the saved file is what levelc reads.
+// The level editor as a designer uses it, through the real executable: scripted taps, drags and key chords
+// paint, step, undo, play-test and save, and the saved file is what levelc reads.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -107,7 +107,7 @@ TEST_F(EditorRun, ALevelPaintedFromScratchPlayTestedAndSavedPassesLevelcCheck)
            "2.5 tap " + kTest + "\n" +
            "7.0 tap " + kPause + "\n" +
            "9.5 tap " + kPauseMenu + "\n" +
-           "10.5 tap " + kSave + "\n");
+           "10.5 key Ctrl+S\n");
     ASSERT_EQ(edit(level, 11.0), 0) << log();
     EXPECT_NE(log().find("level editor: play-test of Scratch.lvl"), std::string::npos) << log();
     EXPECT_NE(log().find("level editor: saved"), std::string::npos) << log();
@@ -131,12 +131,16 @@ TEST_F(EditorRun, AShippedLevelSavedWithoutChangesIsTheSameFile)
     const fs::path level = m_dir / "Desert_1.lvl";
     fs::copy_file(fs::path(CRITTERPOP_LEVELS_DIR) / "Desert" / "Desert_1.lvl", level);
     const std::string original = slurp(level);
-    // A stroke painted and undone, MaxCol down and back up by undo: the board ends as it began.
+    // A stroke painted and undone by key, MaxCol stepped down, undone by button, redone and undone by keys: the
+    // board ends as it began.
     script("0.2 tap " + tile(5) + "\n0.3 drag " + cell(3, 0) + " " + cell(3, 1) + "\n" +
-           "0.8 tap " + kUndo + "\n" +
+           "0.8 key Ctrl+Z\n" +
            "1.0 tap " + kMaxColMinus + "\n" +
            "1.2 tap " + kUndo + "\n" +
-           "1.4 tap " + kSave + "\n");
+           "1.3 key Ctrl+Y\n" +
+           "1.4 key Ctrl+Shift+Z\n" +
+           "1.5 key Ctrl+Z\n" +
+           "1.7 tap " + kSave + "\n");
     ASSERT_EQ(edit(level, 2.0), 0) << log();
     EXPECT_NE(log().find("level editor: saved"), std::string::npos) << log();
     EXPECT_EQ(slurp(level), original);
@@ -155,7 +159,9 @@ TEST_F(EditorRun, StepsAndPaintReachTheSavedFileWithItsComments)
     std::ofstream(level, std::ios::binary) << original;
     script("0.2 tap " + tile(6) + "\n0.3 tap " + cell(1, 1) + "\n" + // a bomb under the row of crocodiles
            "0.6 tap " + kMinColPlus + "\n" +
-           "0.8 tap " + kSave + "\n");
+           "0.7 key Ctrl+Z\n" + // MinCol back down, and up again
+           "0.75 key Ctrl+Y\n" +
+           "0.9 tap " + kSave + "\n");
     ASSERT_EQ(edit(level, 1.2), 0) << log();
     std::string expected = original;
     expected.replace(expected.find("MinCol 0"), 8, "MinCol 1");
