@@ -1,6 +1,7 @@
 #include "GameLayer.h"
 
 #include "AimControl.h"
+#include "BaseDialog.h"
 #include "BestScores.h"
 #include "BubbleContactListener.h"
 #include "BubbleSprite.h"
@@ -1719,7 +1720,15 @@ void GameLayer::pauseCallBack(engine::Ref*)
     registerTouches();
 }
 
-void GameLayer::onKeyBack() { pauseCallBack(nullptr); }
+void GameLayer::onKeyBack()
+{
+    // A play-test is left by the back key at once, whatever the level is doing, as a tool is.
+    if (!m_strTestFile.empty()) {
+        BaseDialog::leaveToLevelSelection();
+        return;
+    }
+    pauseCallBack(nullptr);
+}
 
 bool GameLayer::isOver() const { return m_bVictory != 0 || m_bFailure != 0; }
 

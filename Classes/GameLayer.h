@@ -135,6 +135,7 @@ public:
     void calcLevelScore();
     // The pause button, the pause dialog's continue button and the back key; nothing once the level is over.
     void pauseCallBack(engine::Ref* sender);
+    // Pauses; in a play-test it goes back to the scene under the level.
     void onKeyBack() override;
     // The level has been won or lost.
     bool isOver() const;

@@ -184,6 +184,14 @@ TEST_F(EditorScene, TestPlaysTheBoardInTheRealLevelAndBackReturnsToItAsItWas)
     EXPECT_EQ(editor->getDocument().getLevel(), board);
     press(cell(editor, 2, 0));
     EXPECT_EQ(editor->getDocument().getLevel().m_cells[2][0], (levelc::Flags{0, 9})) << "the editor takes touches again";
+
+    // The back key leaves a play-test at once.
+    press(kTest);
+    runFrames(40);
+    ASSERT_NE(GameApp::runningGameLayer(), nullptr);
+    engine::Director::getInstance()->pushKeyEvent(engine::KeyCode::Back);
+    runFrames(2);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), editorScene);
 }
 
 TEST_F(EditorScene, TheRobotPlaysTheBoardInTheBackgroundWhileTheEditorGoesOn)
