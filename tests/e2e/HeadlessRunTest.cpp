@@ -260,8 +260,10 @@ TEST_F(HeadlessRun, TheRobotStartsItsLevelFromTheTitleAndAKeyTakesOver) {
     if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
     script("key.txt", "14 key menu\n");
     auto shotsAfter = [&](const char* seconds, std::string& out) {
-        RunResult r = run("--headless --assets " + quote(package) + " --bot --story 2 --level 3 --input " +
-                          file("key.txt") + " --log " + file("run.log") + " --state - --seconds " + seconds);
+        // Both runs see the same clock, so the robot meets the same shooter colours up to the key.
+        RunResult r = run("--headless --assets " + quote(package) + " --clock 1700000000 --bot --story 2 --level 3" +
+                          " --input " + file("key.txt") + " --log " + file("run.log") + " --state - --seconds " +
+                          seconds);
         EXPECT_EQ(r.status, 0) << r.err;
         out = r.out;
         const std::string key = "\"bot\":{\"shots\":";
