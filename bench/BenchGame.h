@@ -62,6 +62,7 @@ public:
     }
     void pushClip(const engine::Rect& worldRect) override { m_target->pushClip(worldRect); }
     void popClip() override { m_target->popClip(); }
+    void prepareTexture(engine::Texture2D* texture) override { m_target->prepareTexture(texture); }
 
 private:
     engine::Renderer* m_target = nullptr;

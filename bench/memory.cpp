@@ -3,7 +3,7 @@
 //
 // `memory` runs both sides as fresh processes, taking turns for three rounds, and prints the ratio of the median
 // round. `memory --game LIST` is the game's side: the logo, the title, then Volcano 20 with a scripted player for
-// 20 s; it writes every texture its renderer was handed to LIST and prints its peak resident memory. The bare side
+// 20 s; it writes every texture its renderer was handed (to draw or to prepare) to LIST and prints its peak resident memory. The bare side
 // is `bare --hold LIST` (bare.cpp), which links SDL2 and SDL2_image only.
 #include "BenchGame.h"
 
@@ -25,9 +25,14 @@ namespace {
 constexpr int kRounds = 3;
 constexpr int kPlayFrames = 1200;
 
-/// Notes every texture a frame draws from.
+/// Notes every texture the renderer is given to draw from or to prepare.
 class TextureNoter : public bench::PassThroughRenderer {
 public:
+    void prepareTexture(engine::Texture2D* texture) override
+    {
+        if (texture) m_textures.insert(texture);
+        PassThroughRenderer::prepareTexture(texture);
+    }
     void drawQuad(engine::Texture2D* texture, const engine::Vertex corners[4], engine::BlendMode blend) override
     {
         if (texture) m_textures.insert(texture);

@@ -34,8 +34,8 @@ enum class ResolutionPolicy {
 /// A frame (`mainLoop(dt)`) does, in order: (1) run the tasks other threads handed over (`runOnMainThread`) and
 /// dispatch the queued touch, key and pad events, (2) tick the scheduler (actions first, then per-frame updates,
 /// then timers), unless paused, and let the focus ring follow the screen, (3) draw the running scene and the
-/// focus ring between the renderer's beginFrame/endFrame, (4) apply a pending scene change and drain the
-/// autorelease pool.
+/// focus ring between the renderer's beginFrame/endFrame, then hand the renderer one texture waiting to be
+/// prepared (see `TextureCache::prepareSoon`), (4) apply a pending scene change and drain the autorelease pool.
 class Director {
 public:
     /// The director, created on first call. Main thread only.

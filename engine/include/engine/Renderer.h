@@ -50,6 +50,10 @@ public:
     /// Restores the clip from before the matching `pushClip`; an unmatched pop changes nothing (the SDL backend
     /// logs it).
     virtual void popClip() = 0;
+    /// Makes `texture` ready to draw now (decoded and uploaded), so that its first draw costs no more than any
+    /// other. Called between frames, never inside one. The default does nothing: a renderer without pixels has
+    /// nothing to prepare.
+    virtual void prepareTexture(Texture2D* texture) { (void)texture; }
 
     /// What was drawn since the last `beginFrame`.
     const RenderStats& getStats() const { return m_stats; }

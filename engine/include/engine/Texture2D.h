@@ -11,8 +11,9 @@
 namespace engine {
 
 /// An image the renderer can draw from. Headless, only its pixel size is known (read from the PNG header); the
-/// pixels themselves are decoded by the drawing backend the first time it draws the texture (from `getPath()`),
-/// or come from `setPixels` for images made in memory (labels, particle textures embedded in description files).
+/// pixels themselves are decoded by the drawing backend when it prepares the texture (see
+/// `Renderer::prepareTexture`) or else the first time it draws it (from `getPath()`), or come from `setPixels` for
+/// images made in memory (labels, particle textures embedded in description files).
 class Texture2D : public Ref {
 public:
     /// The widest and tallest picture the renderers take (phones draw at least this much; every sheet of the
@@ -41,6 +42,13 @@ public:
     /// Increases whenever the pixels change, so backends know to upload again.
     unsigned getRevision() const { return m_revision; }
 
+    /// Notes `rect` (texture pixels, origin top left) as a picture sprites cut from this texture, such as a frame of
+    /// a sheet, so that a backend can look at it once while it has the pixels at hand (which pictures are opaque).
+    /// Noted again, it is kept once.
+    void addRegion(const Rect& rect);
+    /// The rectangles noted so far, in the order they came.
+    const std::vector<Rect>& getRegions() const { return m_regions; }
+
     /// Backend-owned data (for example the uploaded SDL texture), destroyed with the texture.
     struct BackendData {
         virtual ~BackendData() = default;
@@ -61,6 +69,7 @@ private:
     int m_height = 0;
     unsigned m_revision = 0;
     std::vector<std::uint8_t> m_pixels;
+    std::vector<Rect> m_regions;
     std::unique_ptr<BackendData> m_backend;
 };
 

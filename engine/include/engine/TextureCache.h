@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -35,9 +36,19 @@ public:
     /// Number of cached textures.
     std::size_t getTextureCount() const { return m_textures.size(); }
 
+    /// Asks for the cached `texture` to be made ready to draw between frames, before anything draws it (see
+    /// `Renderer::prepareTexture`); the sprite-frame cache asks for every sheet it loads. Asked twice, it waits once.
+    void prepareSoon(Texture2D* texture);
+    /// Takes the largest texture still waiting and still cached off the wait, or null when none waits. The director
+    /// hands one to its renderer after each frame; the largest go first, so that decoding them needs the least
+    /// memory on top of what is already loaded.
+    Texture2D* takeNextToPrepare();
+
 private:
     TextureCache() = default;
     std::map<std::string, RefPtr<Texture2D>> m_textures;
+    /// Textures asked for by `prepareSoon`; not held, so only those still in the cache are handed out.
+    std::vector<const Texture2D*> m_waiting;
 };
 
 } // namespace engine

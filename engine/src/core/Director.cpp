@@ -9,6 +9,7 @@
 #include "engine/NullRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/TransitionScene.h"
 
@@ -370,6 +371,9 @@ void Director::mainLoop(float dt)
         }
         m_focusNavigator->draw(*m_renderer);
         m_renderer->endFrame();
+        // One waiting picture per frame, after the frame is shown: the first frame comes at once, and the
+        // decoding of the sheets a loading screen asked for is spread over the frames it shows.
+        if (Texture2D* waiting = TextureCache::getInstance()->takeNextToPrepare()) m_renderer->prepareTexture(waiting);
     }
     // A zero-length transition asks for its new scene while being applied; take that in the same frame.
     for (int round = 0; round < 4 && m_nextScene; ++round) {

@@ -268,6 +268,7 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string& texture
             continue;
         }
         SpriteFrame* frame = SpriteFrame::create(texture, info.rect, info.rotated, info.offset, info.originalSize);
+        texture->addRegion(info.rect);
         std::vector<std::string> names{name};
         names.insert(names.end(), info.aliases.begin(), info.aliases.end());
         for (const std::string& frameName : names) {
@@ -287,6 +288,8 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string& texture
             }
         }
     }
+    // Sheets are loaded ahead of the screens that show them: decode and upload the picture before then, too.
+    TextureCache::getInstance()->prepareSoon(texture);
     return true;
 }
 

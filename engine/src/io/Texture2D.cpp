@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -61,6 +62,10 @@ void Texture2D::setPixels(int width, int height, std::vector<std::uint8_t> rgba)
     m_height = height;
     m_pixels = std::move(rgba);
     ++m_revision;
+}
+
+void Texture2D::addRegion(const Rect& rect) {
+    if (std::find(m_regions.begin(), m_regions.end(), rect) == m_regions.end()) m_regions.push_back(rect);
 }
 
 bool readPngSize(const std::string& path, int& width, int& height) {

@@ -3,6 +3,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -96,5 +98,34 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+void TextureCache::prepareSoon(Texture2D* texture) {
+    if (texture && std::find(m_waiting.begin(), m_waiting.end(), texture) == m_waiting.end()) {
+        m_waiting.push_back(texture);
+    }
+}
+
+Texture2D* TextureCache::takeNextToPrepare() {
+    Texture2D* largest = nullptr;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < m_waiting.size();) {
+        // Compared by address only: a texture dropped from the cache may be gone.
+        auto cached = std::find_if(m_textures.begin(), m_textures.end(),
+                                   [this, i](const auto& entry) { return entry.second.get() == m_waiting[i]; });
+        if (cached == m_textures.end()) {
+            m_waiting.erase(m_waiting.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        Texture2D* texture = cached->second.get();
+        if (!largest || std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) >
+                            std::size_t(largest->getPixelsWide()) * std::size_t(largest->getPixelsHigh())) {
+            largest = texture;
+            at = i;
+        }
+        ++i;
+    }
+    if (largest) m_waiting.erase(m_waiting.begin() + std::ptrdiff_t(at));
+    return largest;
+}
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/Json.h"
 #include "engine/NullRenderer.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 #include "engine/TransitionScene.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,39 @@ TEST_F(DirectorTest, InputObserversSeeEveryQueuedEventJustBeforeItsDispatch)
     director()->pushTouchEvent(TouchPhase::Began, 3, Vec2(10.f, 10.f));
     director()->mainLoop(kDt);
     EXPECT_EQ(journal, (Journal{"began"}));
+}
+
+TEST_F(DirectorTest, WaitingTexturesArePreparedOnePerFrameAfterTheDrawLargestFirst)
+{
+    // A renderer that notes in the journal what it is asked to prepare.
+    class Preparing : public NullRenderer {
+    public:
+        Journal* journal = nullptr;
+        void prepareTexture(Texture2D* texture) override { journal->push_back("prepare " + texture->getKey()); }
+    };
+    Preparing renderer;
+    renderer.journal = &journal;
+    director()->setRenderer(&renderer);
+    TextureCache* cache = TextureCache::getInstance();
+    auto cached = [cache](const char* key, int side) {
+        Texture2D* texture = Texture2D::createWithPixels(key, side, side, std::vector<std::uint8_t>(std::size_t(side * side * 4)));
+        cache->addTexture(key, texture);
+        return texture;
+    };
+    Texture2D* small = cached("small", 2);
+    Texture2D* large = cached("large", 8);
+    Texture2D* dropped = cached("dropped", 16);
+    cache->prepareSoon(small);
+    cache->prepareSoon(large);
+    cache->prepareSoon(small); // asked twice, prepared once
+    cache->prepareSoon(dropped);
+    cache->removeTexture(dropped); // gone from the cache before its turn: never handed out
+    director()->runWithScene(RecordingScene::create("scene", &journal));
+    journal.clear();
+    frames(3);
+    EXPECT_EQ(journal, (Journal{"scene.draw", "prepare large", "scene.draw", "prepare small", "scene.draw"}));
+    director()->setRenderer(nullptr);
+    TextureCache::destroyInstance();
 }
 
 TEST_F(DirectorTest, PushAndPopKeepTheSceneUnderneathAlive)

@@ -2,6 +2,7 @@
 
 #include "IoTestSupport.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 
 using engine::Rect;
 using engine::Size;
@@ -59,6 +60,16 @@ TEST_F(SpriteFrameCacheTest, ReadsUprightTrimmedAndRotatedFrames) {
     EXPECT_TRUE(log.contains("frame \"badrect.png\" skipped: a bad \"frame\""));
     EXPECT_EQ(cache->getFrameNamesOfSheet("sheets/sheet.plist"),
               (std::vector<std::string>{"upright.png", "trimmed.png", "rotated.png", "Duck/Smile/Smile0001.png"}));
+}
+
+TEST_F(SpriteFrameCacheTest, ALoadedSheetNotesItsFramesOnItsTextureAndAsksForItToBePrepared) {
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheets/sheet.plist"));
+    engine::Texture2D* texture = cache->getSpriteFrameByName("upright.png")->getTexture();
+    // As stored: the rotated frame lies 24 x 10 in the texture.
+    const std::vector<Rect> regions{Rect(0, 0, 20, 10), Rect(20, 0, 12, 8), Rect(40, 0, 24, 10), Rect(0, 12, 8, 8)};
+    EXPECT_EQ(texture->getRegions(), regions);
+    EXPECT_EQ(engine::TextureCache::getInstance()->takeNextToPrepare(), texture);
+    EXPECT_EQ(engine::TextureCache::getInstance()->takeNextToPrepare(), nullptr);
 }
 
 TEST_F(SpriteFrameCacheTest, TheCallersTextureOverridesTheSheets) {

@@ -248,6 +248,115 @@ TEST_P(SdlDrawTest, StatsCountTextureSwitches) {
     EXPECT_GE(stats.drawCalls, 1u);
 }
 
+TEST_P(SdlDrawTest, APreparedFileIsDecodedOnceAndDrawsWithoutItsFile) {
+    // 16 x 8: red left half, blue right half. Noted as two regions, one of them drawn as a frame stored turned.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
+    SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+    SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+    const std::string path = ::testing::TempDir() + "sdl_prepared_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(int(GetParam())) + ".png";
+    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
+    SDL_FreeSurface(surface);
+    Texture2D* texture = Texture2D::createWithFile(path);
+    ASSERT_NE(texture, nullptr);
+    texture->addRegion(Rect(0.f, 0.f, 16.f, 8.f));
+
+    m_target = std::make_unique<SdlOffscreenTarget>(540, 960);
+    SdlRenderer& r = m_target->getRenderer();
+    r.setQuadPath(GetParam());
+    r.prepareTexture(texture);
+    std::remove(path.c_str());
+
+    Sprite* whole = Sprite::createWithTexture(texture);
+    whole->setPosition(100.f, 100.f);
+    // The whole picture as a frame stored turned: shown 8 wide and 16 high, red at the bottom.
+    Sprite* turned = Sprite::createWithSpriteFrame(SpriteFrame::create(texture, Rect(0.f, 0.f, 16.f, 8.f), true, Vec2(), Size(8.f, 16.f)));
+    turned->setPosition(300.f, 300.f);
+    Node* root = Node::create();
+    root->addChild(whole);
+    root->addChild(turned);
+    r.beginFrame();
+    root->visit(r, AffineTransform::IDENTITY);
+    r.endFrame();
+    EXPECT_PRED2(nearColour, at(95.f, 100.f), kRed);
+    EXPECT_PRED2(nearColour, at(105.f, 100.f), kBlue);
+    EXPECT_PRED2(nearColour, at(300.f, 295.f), kRed) << at(300.f, 295.f);
+    EXPECT_PRED2(nearColour, at(300.f, 305.f), kBlue) << at(300.f, 305.f);
+}
+
+TEST_P(SdlDrawTest, TransparentPixelsBlendEvenBesideAnOpaqueRegion) {
+    // A sheet of two noted 10 x 10 regions of blue: the left one opaque, the right one with a clear pixel at its
+    // centre. Over red, the clear pixel must stay red.
+    std::vector<std::uint8_t> px(20 * 10 * 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            std::uint8_t* p = &px[std::size_t(y * 20 + x) * 4];
+            p[2] = 255;
+            p[3] = x == 15 && y == 5 ? 0 : 255;
+        }
+    Texture2D* sheet = Texture2D::createWithPixels("two regions", 20, 10, std::move(px));
+    sheet->addRegion(Rect(0.f, 0.f, 10.f, 10.f));
+    sheet->addRegion(Rect(10.f, 0.f, 10.f, 10.f));
+    Node* root = Node::create();
+    root->addChild(LayerColor::create(kRed));
+    Sprite* opaque = Sprite::createWithTexture(sheet, Rect(0.f, 0.f, 10.f, 10.f));
+    opaque->setPosition(100.f, 100.f);
+    Sprite* holed = Sprite::createWithTexture(sheet, Rect(10.f, 0.f, 10.f, 10.f));
+    holed->setPosition(200.f, 100.f);
+    root->addChild(opaque);
+    root->addChild(holed);
+    render(root);
+    EXPECT_EQ(at(100.f, 100.f), kBlue);
+    EXPECT_EQ(at(203.f, 99.f), kBlue);
+    // The clear texel (5, 5) of the region: 5 pixels right of its left edge (x 195) and 5 down from its top edge
+    // (design y 105, pixel row 855).
+    EXPECT_PRED2(nearColour, m_target->pixelAt(200, 860), kRed) << m_target->pixelAt(200, 860);
+}
+
+TEST_P(SdlDrawTest, AFrameIsClearedUnlessItsFirstPictureCoversEveryPixel) {
+    // Each case draws a red frame, then a frame starting with a white picture; the probed pixel tells whether the
+    // second frame was cleared (black underneath) or drawn over the red one.
+    auto white = [](const char* key, int w, int h, bool clearCorner) {
+        std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4, 255);
+        if (clearCorner) px[3] = 0;
+        return Texture2D::createWithPixels(key, w, h, std::move(px));
+    };
+    struct Case {
+        const char* what;
+        Texture2D* picture;
+        float y;
+        std::uint8_t opacity;
+        int probeX, probeY; // pixel
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"covers: nothing to clear", white("cover", 540, 960, false), 480.f, 255, 10, 10, kWhite},
+        {"one clear pixel", white("corner", 540, 960, true), 480.f, 255, 0, 0, kBlack},
+        {"one row short", white("short", 540, 959, false), 480.5f, 255, 270, 959, kBlack},
+        {"not at full opacity", white("faded", 540, 960, false), 480.f, 128, 270, 480, Color4B(128, 128, 128, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_target = std::make_unique<SdlOffscreenTarget>(540, 960);
+        SdlRenderer& r = m_target->getRenderer();
+        r.setQuadPath(GetParam());
+        Node* red = LayerColor::create(kRed);
+        r.beginFrame();
+        red->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        Sprite* sprite = Sprite::createWithTexture(c.picture);
+        sprite->setPosition(270.f, c.y);
+        sprite->setOpacity(c.opacity);
+        r.beginFrame();
+        sprite->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        EXPECT_PRED2(nearColour, m_target->pixelAt(c.probeX, c.probeY), c.expected)
+            << m_target->pixelAt(c.probeX, c.probeY);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, SdlDrawTest,
                          ::testing::Values(SdlRenderer::QuadPath::Copy, SdlRenderer::QuadPath::Geometry,
                                            SdlRenderer::QuadPath::Mixed),

@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace engine {
@@ -32,19 +32,19 @@ struct SdlTextureData : Texture2D::BackendData {
         int width = 0;
         int height = 0;
     };
-    /// Source rectangle x, y, w, h and the orientation code of `uprightFor`.
-    using RegionKey = std::array<int, 5>;
 
     std::weak_ptr<SdlRenderer::Registry> registry;
+    /// The registry this data was uploaded for, compared on every draw (cleared when that renderer goes).
+    const SdlRenderer::Registry* owner = nullptr;
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     unsigned revision = 0;
     bool failed = false;
-    /// RGBA pixels of file-backed textures, read back only when a derived picture needs them.
-    std::vector<std::uint8_t> filePixels;
-    bool filePixelsLoaded = false;
-    std::map<RegionKey, Derived> upright;
+    /// Rectangles (`regionKey`) whose every pixel is opaque, found while the pixels were at hand for the upload.
+    std::unordered_set<std::uint64_t> opaque;
+    /// Upright copies by `regionKey` with their orientation.
+    std::unordered_map<std::uint64_t, Derived> upright;
 
     ~SdlTextureData() override {
         if (auto r = registry.lock()) {
@@ -60,6 +60,7 @@ struct SdlTextureData : Texture2D::BackendData {
         for (auto& entry : upright)
             if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
         upright.clear();
+        owner = nullptr;
     }
 };
 
@@ -90,57 +91,110 @@ int axisStep(float v) {
     return std::fabs(v - r) < 1e-3f && std::fabs(r) <= 1.f ? int(r) : 2;
 }
 
-/// The RGBA pixels behind `data` and their size: the texture's own, or the file read back once.
-const std::uint8_t* sourcePixels(SdlTextureData& data, const Texture2D& texture, int& w, int& h) {
-    const std::vector<std::uint8_t>& own = texture.getPixels();
-    if (!own.empty()) {
-        w = texture.getPixelsWide();
-        h = texture.getPixelsHigh();
-        return own.size() >= std::size_t(w) * std::size_t(h) * 4 ? own.data() : nullptr;
-    }
-    if (!data.filePixelsLoaded) {
-        data.filePixelsLoaded = true;
-        SDL_Surface* loaded = texture.getPath().empty() ? nullptr : IMG_Load(texture.getPath().c_str());
-        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (rgba && rgba->w == data.width && rgba->h == data.height && SDL_LockSurface(rgba) == 0) {
-            data.filePixels.resize(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
-            for (int y = 0; y < rgba->h; ++y)
-                std::memcpy(&data.filePixels[std::size_t(y) * std::size_t(rgba->w) * 4],
-                            static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
-                            std::size_t(rgba->w) * 4);
-            SDL_UnlockSurface(rgba);
+/// One number for a texture rectangle and, for upright copies, how it is laid; false when the rectangle does not fit
+/// the 14 bits each side gets (textures are at most 4096 pixels wide).
+bool regionKey(const SDL_Rect& r, int orientation, std::uint64_t& key) {
+    constexpr int kLimit = 1 << 14;
+    if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x >= kLimit || r.y >= kLimit || r.w >= kLimit ||
+        r.h >= kLimit || orientation < 0 || orientation > 255)
+        return false;
+    key = std::uint64_t(r.x) | (std::uint64_t(r.y) << 14) | (std::uint64_t(r.w) << 28) | (std::uint64_t(r.h) << 42) |
+          (std::uint64_t(orientation) << 56);
+    return true;
+}
+
+/// Notes in `data` which of the texture's regions, and the whole picture, are opaque in `pixels`: `pitch` bytes
+/// per row, `bytes` per pixel, the alpha of a pixel read by `alphaOf` (null: the picture has no alpha at all).
+template <class AlphaOf>
+void noteOpaqueRegions(SdlTextureData& data, const Texture2D& texture, const std::uint8_t* pixels, int pitch,
+                       int bytes, const AlphaOf& alphaOf) {
+    auto opaque = [&](const SDL_Rect& r) {
+        if (r.x < 0 || r.y < 0 || r.x + r.w > data.width || r.y + r.h > data.height) return false;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const std::uint8_t* p = pixels + std::size_t(y) * std::size_t(pitch) + std::size_t(r.x) * std::size_t(bytes);
+            for (int x = 0; x < r.w; ++x, p += bytes)
+                if (alphaOf(p) != 255) return false;
         }
-        if (rgba) SDL_FreeSurface(rgba);
-        if (loaded) SDL_FreeSurface(loaded);
+        return true;
+    };
+    std::vector<SDL_Rect> rects{SDL_Rect{0, 0, data.width, data.height}};
+    for (const Rect& r : texture.getRegions())
+        rects.push_back(SDL_Rect{int(std::lround(r.origin.x)), int(std::lround(r.origin.y)),
+                                 int(std::lround(r.size.width)), int(std::lround(r.size.height))});
+    for (const SDL_Rect& r : rects) {
+        std::uint64_t key = 0;
+        if (regionKey(r, 0, key) && opaque(r)) data.opaque.insert(key);
     }
-    if (data.filePixels.empty()) return nullptr;
-    w = data.width;
-    h = data.height;
-    return data.filePixels.data();
+}
+
+/// The opaque regions of a decoded file picture; pictures in formats other than 32-bit with alpha or 24-bit are
+/// left unmarked (drawn blended, as before).
+void noteOpaqueRegions(SdlTextureData& data, const Texture2D& texture, SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    Uint32 colorKey = 0;
+    const bool keyed = SDL_GetColorKey(surface, &colorKey) == 0;
+    if (f->BytesPerPixel == 4 && f->Amask) {
+        const Uint32 mask = f->Amask;
+        const Uint8 shift = f->Ashift;
+        noteOpaqueRegions(data, texture, pixels, surface->pitch, 4, [mask, shift](const std::uint8_t* p) {
+            Uint32 value;
+            std::memcpy(&value, p, 4);
+            return int((value & mask) >> shift);
+        });
+    } else if (!f->Amask && !keyed && f->BytesPerPixel >= 3) {
+        noteOpaqueRegions(data, texture, pixels, surface->pitch, f->BytesPerPixel, [](const std::uint8_t*) { return 255; });
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+/// The pixels of `src` in `texture` as RGBA, read back through a scratch picture the renderer copies them into
+/// unblended (the decoded file is long gone); empty when the renderer cannot draw into textures.
+std::vector<std::uint8_t> readBack(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src) {
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return {};
+    SDL_Texture* scratch = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+    if (!scratch) return {};
+    std::vector<std::uint8_t> pixels(std::size_t(src.w) * std::size_t(src.h) * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool ok = SDL_SetRenderTarget(renderer, scratch) == 0;
+    if (ok) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ok = SDL_RenderCopy(renderer, texture, &src, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), src.w * 4) == 0;
+        SDL_SetRenderTarget(renderer, previous);
+    }
+    SDL_DestroyTexture(scratch);
+    if (!ok) pixels.clear();
+    return pixels;
 }
 
 /// The region `src` of the texture laid the way it shows on screen, where the texture's +u runs along (ax, ay)
 /// and its +v along (bx, by) (each a unit axis step), as a texture of its own made on first use. Null when it
 /// cannot be made; the caller then draws the region turned, as before.
-const SdlTextureData::Derived* uprightFor(SdlTextureData& data, const Texture2D& texture, SDL_Renderer* renderer,
-                                          const SDL_Rect& src, int ax, int ay, int bx, int by) {
+const SdlTextureData::Derived* uprightFor(SdlTextureData& data, SDL_Renderer* renderer, const SDL_Rect& src, int ax,
+                                          int ay, int bx, int by) {
     const int orientation = (ax + 1) | ((ay + 1) << 2) | ((bx + 1) << 4) | ((by + 1) << 6);
-    const SdlTextureData::RegionKey key{src.x, src.y, src.w, src.h, orientation};
+    std::uint64_t key = 0;
+    if (!regionKey(src, orientation, key)) return nullptr;
     auto found = data.upright.find(key);
     if (found != data.upright.end()) return found->second.texture ? &found->second : nullptr;
     SdlTextureData::Derived& out = data.upright[key]; // stays empty when it fails, so it is tried once
-    int pw = 0, ph = 0;
-    const std::uint8_t* pixels = sourcePixels(data, texture, pw, ph);
-    if (!pixels || src.x < 0 || src.y < 0 || src.x + src.w > pw || src.y + src.h > ph) return nullptr;
+    if (src.x + src.w > data.width || src.y + src.h > data.height) return nullptr;
     const int w = std::abs(ax) * src.w + std::abs(bx) * src.h;
     const int h = std::abs(ay) * src.w + std::abs(by) * src.h;
     if (w != (ax != 0 ? src.w : src.h) || h != (ay != 0 ? src.w : src.h)) return nullptr;
+    const std::vector<std::uint8_t> pixels = readBack(renderer, data.texture, src);
+    if (pixels.empty()) return nullptr;
     // Texel (i, j) of the region lands at i * (ax, ay) + j * (bx, by), shifted so the picture starts at 0, 0.
     const int x0 = (ax < 0 ? src.w - 1 : 0) + (bx < 0 ? src.h - 1 : 0);
     const int y0 = (ay < 0 ? src.w - 1 : 0) + (by < 0 ? src.h - 1 : 0);
     std::vector<std::uint8_t> turned(std::size_t(w) * std::size_t(h) * 4);
     for (int j = 0; j < src.h; ++j) {
-        const std::uint8_t* row = pixels + (std::size_t(src.y + j) * std::size_t(pw) + std::size_t(src.x)) * 4;
+        const std::uint8_t* row = pixels.data() + std::size_t(j) * std::size_t(src.w) * 4;
         for (int i = 0; i < src.w; ++i) {
             const int x = x0 + ax * i + bx * j, y = y0 + ay * i + by * j;
             std::memcpy(&turned[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], row + std::size_t(i) * 4, 4);
@@ -189,7 +243,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 SdlRenderer::QuadPath SdlRenderer::preferredQuadPath(SDL_Renderer* renderer) {
-    // bench/draw on the software renderer, 500 translucent 55 x 55 sprites with linear filtering: upright, copies
+    // Measured on the software renderer, 500 translucent 55 x 55 sprites with linear filtering: upright, copies
     // take about 10 ms and geometry 19 ms; turned, copies take 37 ms (SDL rotates a filtered surface per sprite)
     // and geometry 19 ms. GPU renderers draw a batch in one call.
     SDL_RendererInfo info;
@@ -223,10 +277,8 @@ void SdlRenderer::beginFrame() {
     m_lastTexture = nullptr;
     m_anyQuad = false;
     updateLetterbox();
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderClear(m_renderer);
+    // The clear waits for the first drawing: a first picture that covers the whole output makes it needless.
+    m_clearPending = true;
     // Nothing is drawn into the bars: the bottom of the clip stack is the design surface itself.
     m_clips.clear();
     m_clips.push_back(m_box.viewportPixels());
@@ -235,12 +287,31 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     flush();
+    settleClear();
     if (m_presents) SDL_RenderPresent(m_renderer);
+}
+
+void SdlRenderer::settleClear() {
+    if (!m_clearPending) return;
+    m_clearPending = false;
+    // Clears the whole output, bars included, whatever the clip.
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(m_renderer);
+}
+
+bool SdlRenderer::coversOutput(const SDL_FRect& rect) const {
+    // Only with the design surface filling the output and no clip narrowing it: then the picture meets every pixel.
+    return m_clips.size() == 1 && m_box.offset == Vec2() && rect.x <= 0.f && rect.y <= 0.f &&
+           rect.x + rect.w >= float(m_box.frameWidth) && rect.y + rect.h >= float(m_box.frameHeight) &&
+           m_box.viewportPixels().size.width >= float(m_box.frameWidth) &&
+           m_box.viewportPixels().size.height >= float(m_box.frameHeight);
 }
 
 void SdlRenderer::flush() {
     Batch& b = *m_batch;
     if (b.indices.empty()) return;
+    settleClear();
     if (b.texture) {
         SDL_SetTextureBlendMode(b.texture, toSdl(b.blend));
         SDL_SetTextureColorMod(b.texture, 255, 255, 255);
@@ -302,40 +373,44 @@ void SdlRenderer::popClip() {
     applyClip();
 }
 
-void* SdlRenderer::textureFor(Texture2D* texture, int& width, int& height) {
+SdlTextureData* SdlRenderer::dataFor(Texture2D* texture) {
     auto* data = dynamic_cast<SdlTextureData*>(texture->getBackendData());
-    if (data && data->registry.lock() == m_registry && data->revision == texture->getRevision()) {
-        if (data->failed) return nullptr;
-        width = data->width;
-        height = data->height;
-        return data->texture;
-    }
+    if (data && data->owner == m_registry.get() && data->revision == texture->getRevision())
+        return data->failed ? nullptr : data;
     // The pixels changed, or another renderer uploaded it: start over (the old upload is freed).
     auto fresh = std::make_unique<SdlTextureData>();
     fresh->registry = m_registry;
+    fresh->owner = m_registry.get();
     fresh->revision = texture->getRevision();
+    fresh->width = texture->getPixelsWide();
+    fresh->height = texture->getPixelsHigh();
     SDL_Texture* sdlTexture = nullptr;
     const std::vector<std::uint8_t>& pixels = texture->getPixels();
     if (!pixels.empty()) {
-        int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        const int w = fresh->width, h = fresh->height;
         if (w > 0 && h > 0 && pixels.size() >= std::size_t(w) * std::size_t(h) * 4) {
+            noteOpaqueRegions(*fresh, *texture, pixels.data(), w * 4, 4, [](const std::uint8_t* p) { return int(p[3]); });
             sdlTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
             if (sdlTexture) SDL_UpdateTexture(sdlTexture, nullptr, pixels.data(), w * 4);
         }
         if (!sdlTexture) log("SdlRenderer: cannot upload texture %s: %s", texture->getKey().c_str(), SDL_GetError());
     } else if (!texture->getPath().empty()) {
+        // The one decoding of the file: its pixels serve the upload and the opaque regions, then they go.
         SDL_Surface* surface = IMG_Load(texture->getPath().c_str());
-        if (surface) {
+        if (surface && (surface->w != fresh->width || surface->h != fresh->height)) {
+            log("SdlRenderer: texture %s decodes to %d x %d, not the %d x %d of its header", texture->getPath().c_str(),
+                surface->w, surface->h, fresh->width, fresh->height);
+        } else if (surface) {
+            noteOpaqueRegions(*fresh, *texture, surface);
             sdlTexture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            SDL_FreeSurface(surface);
         }
+        if (surface) SDL_FreeSurface(surface);
         if (!sdlTexture) log("SdlRenderer: cannot load texture %s: %s", texture->getPath().c_str(), IMG_GetError());
     } else {
         log("SdlRenderer: texture %s has neither pixels nor a file", texture->getKey().c_str());
     }
     if (sdlTexture) {
         SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
-        SDL_QueryTexture(sdlTexture, nullptr, nullptr, &fresh->width, &fresh->height);
         fresh->texture = sdlTexture;
     } else {
         fresh->failed = true; // logged once; the quad is skipped every frame
@@ -343,9 +418,11 @@ void* SdlRenderer::textureFor(Texture2D* texture, int& width, int& height) {
     m_registry->live.insert(fresh.get());
     SdlTextureData* raw = fresh.get();
     texture->setBackendData(std::move(fresh));
-    width = raw->width;
-    height = raw->height;
-    return raw->texture;
+    return raw->failed ? nullptr : raw;
+}
+
+void SdlRenderer::prepareTexture(Texture2D* texture) {
+    if (texture) dataFor(texture);
 }
 
 void SdlRenderer::noteTexture(const Texture2D* texture) {
@@ -355,25 +432,22 @@ void SdlRenderer::noteTexture(const Texture2D* texture) {
 }
 
 void SdlRenderer::drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend) {
-    void* sdlTexture = nullptr;
-    int texW = 0, texH = 0;
+    SdlTextureData* data = nullptr;
     if (texture) {
-        sdlTexture = textureFor(texture, texW, texH);
-        if (!sdlTexture) return;
+        data = dataFor(texture);
+        if (!data) return;
     }
     ++m_stats.quads;
     noteTexture(texture);
     Vec2 pixels[4];
     for (int i = 0; i < 4; ++i) pixels[i] = m_box.toPixel(corners[i].position);
-    if (m_path != QuadPath::Geometry &&
-        drawQuadAsCopy(texture, sdlTexture, texW, texH, pixels, corners, blend, m_path == QuadPath::Mixed))
+    if (m_path != QuadPath::Geometry && drawQuadAsCopy(data, pixels, corners, blend, m_path == QuadPath::Mixed))
         return;
-    appendGeometry(sdlTexture, pixels, corners, blend);
+    appendGeometry(data ? data->texture : nullptr, pixels, corners, blend);
 }
 
-bool SdlRenderer::drawQuadAsCopy(Texture2D* texture, void* sdlTextureRaw, int texW, int texH, const Vec2 p[4], const Vertex c[4],
-                                 BlendMode blend, bool uprightOnly) {
-    auto* sdlTexture = static_cast<SDL_Texture*>(sdlTextureRaw);
+bool SdlRenderer::drawQuadAsCopy(SdlTextureData* data, const Vec2 p[4], const Vertex c[4], BlendMode blend,
+                                 bool uprightOnly) {
     // One colour for the whole quad, or colour mod cannot express it.
     for (int i = 1; i < 4; ++i)
         if (c[i].color != c[0].color) return false;
@@ -384,17 +458,21 @@ bool SdlRenderer::drawQuadAsCopy(Texture2D* texture, void* sdlTextureRaw, int te
     if (l1 < 1e-4f || l3 < 1e-4f) return true; // nothing to see
     if (!near(fourth.x, p[2].x, 0.05f) || !near(fourth.y, p[2].y, 0.05f)) return false;
     if (std::fabs(e1.dot(e3)) > 1e-3f * l1 * l3) return false;
+    // Full colour over what is below replaces it: drawn without blending, which gives the same pixels for less.
+    const bool replaces = blend == BlendMode::Normal && c[0].color.a == 255;
+    const float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    const SDL_FRect box{x0, y0, x1 - x0, y1 - y0};
 
-    if (!sdlTexture) {
+    if (!data) {
         // Colour fills: only an upright rectangle is a plain fill.
         if (!near(e1.y, 0.f, 0.01f) && !near(e1.x, 0.f, 0.01f)) return false;
         flush();
-        float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-        float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-        SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetRenderDrawBlendMode(m_renderer, toSdl(blend));
+        if (!(replaces && coversOutput(box))) settleClear();
+        m_clearPending = false;
+        SDL_SetRenderDrawBlendMode(m_renderer, replaces ? SDL_BLENDMODE_NONE : toSdl(blend));
         SDL_SetRenderDrawColor(m_renderer, c[0].color.r, c[0].color.g, c[0].color.b, c[0].color.a);
-        SDL_RenderFillRectF(m_renderer, &rect);
+        SDL_RenderFillRectF(m_renderer, &box);
         ++m_stats.drawCalls;
         return true;
     }
@@ -429,6 +507,7 @@ bool SdlRenderer::drawQuadAsCopy(Texture2D* texture, void* sdlTextureRaw, int te
     }
     Vec2 centre = (p[0] + p[2]) * 0.5f;
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    const int texW = data->width, texH = data->height;
     int sx0 = int(std::lround(umin * float(texW))), sy0 = int(std::lround(vmin * float(texH)));
     int sx1 = int(std::lround(umax * float(texW))), sy1 = int(std::lround(vmax * float(texH)));
     if (sx1 <= sx0 || sy1 <= sy0) return true;
@@ -440,20 +519,20 @@ bool SdlRenderer::drawQuadAsCopy(Texture2D* texture, void* sdlTextureRaw, int te
     const SdlTextureData::Derived* laid = nullptr;
     if (!plain) {
         const int ax = axisStep(a.x / w), ay = axisStep(a.y / w), bx = axisStep(b.x / h), by = axisStep(b.y / h);
-        auto* data = dynamic_cast<SdlTextureData*>(texture->getBackendData());
-        if (data && ax != 2 && ay != 2 && bx != 2 && by != 2)
-            laid = uprightFor(*data, *texture, m_renderer, src, ax, ay, bx, by);
+        if (ax != 2 && ay != 2 && bx != 2 && by != 2) laid = uprightFor(*data, m_renderer, src, ax, ay, bx, by);
     }
-    if (laid) sdlTexture = laid->texture;
+    std::uint64_t key = 0;
+    const bool opaque = replaces && regionKey(src, 0, key) && data->opaque.count(key) != 0;
+    SDL_Texture* sdlTexture = laid ? laid->texture : data->texture;
 
     flush();
-    SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
+    const bool covers = opaque && (laid || plain) && coversOutput(laid ? box : dst);
+    if (!covers) settleClear();
+    m_clearPending = false;
+    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : toSdl(blend));
     SDL_SetTextureColorMod(sdlTexture, c[0].color.r, c[0].color.g, c[0].color.b);
     SDL_SetTextureAlphaMod(sdlTexture, c[0].color.a);
     if (laid) {
-        const float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-        const float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-        const SDL_FRect box{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderCopyF(m_renderer, sdlTexture, nullptr, &box);
     } else if (plain) {
         SDL_RenderCopyF(m_renderer, sdlTexture, &src, &dst);
@@ -465,8 +544,7 @@ bool SdlRenderer::drawQuadAsCopy(Texture2D* texture, void* sdlTextureRaw, int te
     return true;
 }
 
-void SdlRenderer::appendGeometry(void* sdlTextureRaw, const Vec2 p[4], const Vertex c[4], BlendMode blend) {
-    auto* sdlTexture = static_cast<SDL_Texture*>(sdlTextureRaw);
+void SdlRenderer::appendGeometry(SDL_Texture* sdlTexture, const Vec2 p[4], const Vertex c[4], BlendMode blend) {
     Batch& b = *m_batch;
     if (!b.indices.empty() && (b.texture != sdlTexture || b.blend != blend)) flush();
     b.texture = sdlTexture;
@@ -501,6 +579,7 @@ void SdlRenderer::appendGeometry(void* sdlTextureRaw, const Vec2 p[4], const Ver
 void SdlRenderer::drawLines(const Vec2* points, std::size_t count, const Color4B& color, float width) {
     if (!points || count < 2) return;
     flush();
+    settleClear();
     float pixelWidth = width * m_box.scale;
     m_stats.lines += count - 1;
     if (pixelWidth <= 1.5f) {
@@ -538,6 +617,7 @@ void SdlRenderer::drawLines(const Vec2* points, std::size_t count, const Color4B
 void SdlRenderer::drawPoints(const Vec2* points, std::size_t count, const Color4B& color, float size) {
     if (!points || count == 0) return;
     flush();
+    settleClear();
     float side = std::max(1.f, size * m_box.scale);
     std::vector<SDL_FRect> rects(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -6,19 +6,29 @@
 #include <memory>
 #include <vector>
 
+struct SDL_FRect;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
+
+struct SdlTextureData;
 
 /// Draws the engine's quads, lines and points through an SDL renderer, letter-boxing the design surface into
 /// the renderer's output.
 ///
-/// How quads reach SDL is chosen once per SDL renderer (`preferredQuadPath`), as bench/draw measured it: the
-/// software renderer copies upright pictures fastest but rasterises turned ones faster as triangles than as
-/// turned copies; GPU renderers batch everything as geometry. Quads a copy cannot express (skewed, per-corner
-/// colours, irregular texture coordinates) always go through geometry, so every path draws the same picture. Regions a sheet stores turned a quarter (or mirrored) are laid upright once
-/// per region and then copied, instead of being rotated on every draw. Textures are uploaded on first use and kept in the texture's backend data until the texture or this
-/// renderer goes away. Main thread only.
+/// How quads reach SDL is chosen once per SDL renderer (`preferredQuadPath`): the software renderer copies upright
+/// pictures fastest but rasterises turned ones faster as triangles than as turned copies; GPU renderers batch
+/// everything as geometry. Quads a copy cannot express (skewed, per-corner colours, irregular texture coordinates)
+/// always go through geometry, so every path draws the same picture. Regions a sheet stores turned a quarter (or
+/// mirrored) are laid upright once per region, read back from the uploaded texture the first time they are
+/// drawn, and then copied instead of being rotated on every draw.
+///
+/// A texture is decoded once, when it is prepared (`prepareTexture`) or else first drawn: its pixels are uploaded,
+/// the regions noted on it (`Texture2D::addRegion`) that are wholly opaque are remembered, and the decoded pixels
+/// are let go. Opaque pictures drawn at full opacity are copied without blending, and a frame whose first picture
+/// covers the whole output is not cleared first: the same pixels for less work. Uploads stay in the texture's
+/// backend data until the texture or this renderer goes away. Main thread only.
 class SdlRenderer : public Renderer {
 public:
     enum class QuadPath {
@@ -58,6 +68,7 @@ public:
     void drawPoints(const Vec2* points, std::size_t count, const Color4B& color, float size) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    void prepareTexture(Texture2D* texture) override;
 
     /// The uploads this renderer made (defined with the renderer; textures keep a weak link to it).
     struct Registry;
@@ -68,11 +79,15 @@ private:
     void updateLetterbox();
     void flush();
     void applyClip();
-    /// The uploaded SDL texture for `texture` (uploading it now if needed), or null when it cannot be drawn.
-    void* textureFor(Texture2D* texture, int& width, int& height);
-    bool drawQuadAsCopy(Texture2D* texture, void* sdlTexture, int texWidth, int texHeight, const Vec2 pixels[4], const Vertex corners[4],
-                        BlendMode blend, bool uprightOnly);
-    void appendGeometry(void* sdlTexture, const Vec2 pixels[4], const Vertex corners[4], BlendMode blend);
+    /// Clears the output if this frame has not been cleared or covered yet.
+    void settleClear();
+    /// True when a copy into the pixel rectangle `rect` meets every pixel of the output.
+    bool coversOutput(const SDL_FRect& rect) const;
+    /// The upload of `texture` (decoding and uploading it now if needed), or null when it cannot be drawn.
+    SdlTextureData* dataFor(Texture2D* texture);
+    bool drawQuadAsCopy(SdlTextureData* data, const Vec2 pixels[4], const Vertex corners[4], BlendMode blend,
+                        bool uprightOnly);
+    void appendGeometry(SDL_Texture* texture, const Vec2 pixels[4], const Vertex corners[4], BlendMode blend);
     void noteTexture(const Texture2D* texture);
 
     SDL_Renderer* m_renderer;
@@ -85,6 +100,7 @@ private:
     std::shared_ptr<Registry> m_registry;
     const Texture2D* m_lastTexture = nullptr;
     bool m_anyQuad = false;
+    bool m_clearPending = false;
     bool m_splitQuads = false; ///< geometry quads as four triangles (works around a software-renderer fault)
 };
 
