@@ -5,6 +5,7 @@ namespace engine {
 void NullRenderer::beginFrame()
 {
     m_stats.reset();
+    m_visibleRect = m_surface;
     m_untexturedQuads = 0;
     m_haveLast = false;
     m_lastTexture = nullptr;

@@ -48,6 +48,8 @@ protected:
     LabelAtlas() = default;
     /// Rebuilds the glyph list from the text.
     void updateGlyphs();
+    /// As the public `computeQuad`, coloured `color`.
+    bool computeQuad(std::size_t index, const AffineTransform& nodeToWorld, const Color4B& color, Vertex out[4]) const;
 
     struct Glyph {
         int position = 0;            // character index in the text

@@ -219,6 +219,9 @@ protected:
 
     /// Called when the cached transform became stale (position, scale, rotation, anchor or size changed).
     void markTransformDirty() { m_transformDirty = true; }
+    /// Finds this frame's `m_displayedColor` and `m_displayedOpacity` from what the parent hands down, and what this
+    /// node hands down to its children; `visit` calls it before drawing.
+    void updateDisplayedColor();
     /// Sorts children if an insertion or reorder left them unsorted.
     void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int zOrder);
@@ -242,14 +245,32 @@ protected:
     void* m_userData = nullptr;
     RefPtr<Ref> m_userObject;
     Node* m_parent = nullptr;
+    /// The colour and opacity this node draws with in the frame being drawn (what `getDisplayedColor` and
+    /// `getDisplayedOpacity` give), found by `visit` from the parent's without walking the ancestors.
+    Color3B m_displayedColor;
+    std::uint8_t m_displayedOpacity = 255;
 
 private:
+    /// What a node hands down to its children: its own opacity and colour and those of the cascading ancestors
+    /// above it, nearest first, leaving out the ones that change nothing (full opacity, white). Rounding after each
+    /// step, in that order, gives exactly what walking the ancestors gives. Longer chains than `kMost` are walked.
+    struct Cascade {
+        static constexpr int kMost = 4;
+        std::uint8_t opacities[kMost] = {};
+        Color3B colors[kMost];
+        std::uint8_t opacityCount = 0;
+        std::uint8_t colorCount = 0;
+        bool opacityTooLong = false;
+        bool colorTooLong = false;
+    };
+
     friend class Scheduler;
     mutable std::vector<Node*> m_children;
     mutable bool m_childrenDirty = false;
     unsigned long m_arrivalOrder = 0;
     mutable bool m_transformDirty = true;
     mutable AffineTransform m_transform;
+    Cascade m_cascade;
 };
 
 } // namespace engine

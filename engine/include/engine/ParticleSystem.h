@@ -233,6 +233,9 @@ protected:
 
     /// Adds one particle; false when full.
     bool addParticle();
+    /// The quad of `particle`, its colour times `tint` and `opacity`; `worldToNode` places free particles.
+    void computeQuad(const Particle& particle, const AffineTransform& nodeToWorld, const AffineTransform& worldToNode,
+                     const Color3B& tint, std::uint8_t opacity, Vertex out[4]) const;
     void initParticle(Particle& particle);
     /// A random number in -1..1.
     float random11();

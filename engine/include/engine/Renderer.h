@@ -3,6 +3,7 @@
 #include "engine/Color.h"
 #include "engine/Geometry.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -58,8 +59,24 @@ public:
     /// What was drawn since the last `beginFrame`.
     const RenderStats& getStats() const { return m_stats; }
 
+    /// False when `localRect` placed by `nodeToWorld` lies wholly outside the surface, so nothing of it could be
+    /// seen: nodes skip such quads before computing them. Everything is visible to a renderer with no surface.
+    bool isVisible(const AffineTransform& nodeToWorld, const Rect& localRect) const
+    {
+        // The box around the turned rectangle: its centre and half extents in world space.
+        const float hw = localRect.size.width * 0.5f, hh = localRect.size.height * 0.5f;
+        const Vec2 centre = nodeToWorld.apply(Vec2(localRect.origin.x + hw, localRect.origin.y + hh));
+        const float ex = std::fabs(nodeToWorld.a) * hw + std::fabs(nodeToWorld.c) * hh;
+        const float ey = std::fabs(nodeToWorld.b) * hw + std::fabs(nodeToWorld.d) * hh;
+        // A point of slack: a box touching the edge may still colour its pixels there.
+        return centre.x + ex >= m_visibleRect.getMinX() - 1.f && centre.x - ex <= m_visibleRect.getMaxX() + 1.f &&
+               centre.y + ey >= m_visibleRect.getMinY() - 1.f && centre.y - ey <= m_visibleRect.getMaxY() + 1.f;
+    }
+
 protected:
     RenderStats m_stats;
+    /// The surface in design points; backends set it to what they draw onto.
+    Rect m_visibleRect{-1e30f, -1e30f, 2e30f, 2e30f};
 };
 
 } // namespace engine

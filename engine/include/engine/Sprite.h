@@ -98,6 +98,8 @@ protected:
 
     /// Recomputes where the trimmed rectangle sits; called when the rectangle, size or offset changes.
     void updateTrimmedRect();
+    /// As the public `computeQuad`, coloured `color`.
+    bool computeQuad(const AffineTransform& nodeToWorld, const Color4B& color, Vertex out[4]) const;
 
     RefPtr<Texture2D> m_texture;
     RefPtr<SpriteFrame> m_spriteFrame;

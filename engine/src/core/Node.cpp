@@ -418,6 +418,55 @@ Color3B Node::getDisplayedColor() const
     return Color3B(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
 }
 
+void Node::updateDisplayedColor()
+{
+    static const Cascade kNothing;
+    const Cascade& above = m_parent ? m_parent->m_cascade : kNothing;
+    if (above.opacityTooLong) {
+        m_displayedOpacity = getDisplayedOpacity();
+    } else {
+        unsigned value = m_opacity;
+        for (int i = 0; i < above.opacityCount; ++i) value = (value * above.opacities[i] + 127) / 255;
+        m_displayedOpacity = static_cast<std::uint8_t>(value);
+    }
+    if (above.colorTooLong) {
+        m_displayedColor = getDisplayedColor();
+    } else {
+        unsigned r = m_color.r, g = m_color.g, b = m_color.b;
+        for (int i = 0; i < above.colorCount; ++i) {
+            r = (r * above.colors[i].r + 127) / 255;
+            g = (g * above.colors[i].g + 127) / 255;
+            b = (b * above.colors[i].b + 127) / 255;
+        }
+        m_displayedColor = Color3B(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+    }
+
+    // Children see this node's values first, then those it inherits, as long as the chain cascades.
+    Cascade& down = m_cascade;
+    down.opacityCount = 0;
+    down.opacityTooLong = m_cascadeOpacity && above.opacityTooLong;
+    if (m_cascadeOpacity && !down.opacityTooLong) {
+        const bool own = m_opacity != 255;
+        if (own + above.opacityCount > Cascade::kMost) {
+            down.opacityTooLong = true;
+        } else {
+            if (own) down.opacities[down.opacityCount++] = m_opacity;
+            for (int i = 0; i < above.opacityCount; ++i) down.opacities[down.opacityCount++] = above.opacities[i];
+        }
+    }
+    down.colorCount = 0;
+    down.colorTooLong = m_cascadeColor && above.colorTooLong;
+    if (m_cascadeColor && !down.colorTooLong) {
+        const bool own = m_color != Color3B::WHITE;
+        if (own + above.colorCount > Cascade::kMost) {
+            down.colorTooLong = true;
+        } else {
+            if (own) down.colors[down.colorCount++] = m_color;
+            for (int i = 0; i < above.colorCount; ++i) down.colors[down.colorCount++] = above.colors[i];
+        }
+    }
+}
+
 // ---- lifecycle -------------------------------------------------------------------------------------------------
 
 namespace {
@@ -596,6 +645,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
         return;
     }
     const AffineTransform world = parentToWorld.concat(getNodeToParentTransform());
+    updateDisplayedColor();
     sortChildrenIfNeeded();
     std::size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {

@@ -79,6 +79,11 @@ void LabelAtlas::updateGlyphs() {
 }
 
 bool LabelAtlas::computeQuad(std::size_t index, const AffineTransform& nodeToWorld, Vertex out[4]) const {
+    return computeQuad(index, nodeToWorld, Color4B(getDisplayedColor(), getDisplayedOpacity()), out);
+}
+
+bool LabelAtlas::computeQuad(std::size_t index, const AffineTransform& nodeToWorld, const Color4B& color,
+                             Vertex out[4]) const {
     if (index >= m_glyphs.size()) {
         return false;
     }
@@ -89,7 +94,6 @@ bool LabelAtlas::computeQuad(std::size_t index, const AffineTransform& nodeToWor
     const Vec2 local[4] = {Vec2(x0, 0.f), Vec2(x1, 0.f), Vec2(x1, y1), Vec2(x0, y1)};
     const float u[4] = {glyph.u0, glyph.u1, glyph.u1, glyph.u0};
     const float v[4] = {glyph.v1, glyph.v1, glyph.v0, glyph.v0};
-    const Color4B color(getDisplayedColor(), getDisplayedOpacity());
     for (int i = 0; i < 4; ++i) {
         out[i].position = nodeToWorld.apply(local[i]);
         out[i].u = u[i];
@@ -100,12 +104,13 @@ bool LabelAtlas::computeQuad(std::size_t index, const AffineTransform& nodeToWor
 }
 
 void LabelAtlas::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (getDisplayedOpacity() == 0) {
+    if (m_displayedOpacity == 0 || !renderer.isVisible(nodeToWorld, Rect(Vec2::ZERO, m_contentSize))) {
         return;
     }
+    const Color4B color(m_displayedColor, m_displayedOpacity);
     Vertex quad[4];
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
-        if (computeQuad(i, nodeToWorld, quad)) {
+        if (computeQuad(i, nodeToWorld, color, quad)) {
             renderer.drawQuad(m_texture.get(), quad, BlendMode::Normal);
         }
     }

@@ -336,10 +336,16 @@ bool ParticleSystem::computeQuad(std::size_t index, const AffineTransform& nodeT
     if (index >= m_particles.size()) {
         return false;
     }
-    const Particle& p = m_particles[index];
+    computeQuad(m_particles[index], nodeToWorld, nodeToWorld.inverse(), getDisplayedColor(), getDisplayedOpacity(), out);
+    return true;
+}
+
+void ParticleSystem::computeQuad(const Particle& p, const AffineTransform& nodeToWorld,
+                                 const AffineTransform& worldToNode, const Color3B& tint, std::uint8_t opacity,
+                                 Vertex out[4]) const {
     Vec2 centre = p.pos;
     switch (m_positionType) {
-    case PositionType::Free: centre += nodeToWorld.inverse().apply(p.startPos); break;
+    case PositionType::Free: centre += worldToNode.apply(p.startPos); break;
     case PositionType::Relative: centre += p.startPos - m_position; break;
     case PositionType::Grouped: break;
     }
@@ -351,11 +357,10 @@ bool ParticleSystem::computeQuad(std::size_t index, const AffineTransform& nodeT
     const float u[4] = {0.f, 1.f, 1.f, 0.f};
     const float v[4] = {1.f, 1.f, 0.f, 0.f};
     Color4B color = p.color.toColor4B();
-    const Color3B tint = getDisplayedColor();
     color.r = std::uint8_t(unsigned(color.r) * tint.r / 255u);
     color.g = std::uint8_t(unsigned(color.g) * tint.g / 255u);
     color.b = std::uint8_t(unsigned(color.b) * tint.b / 255u);
-    color.a = std::uint8_t(unsigned(color.a) * getDisplayedOpacity() / 255u);
+    color.a = std::uint8_t(unsigned(color.a) * opacity / 255u);
     for (int i = 0; i < 4; ++i) {
         // Clockwise spin, as node rotation.
         const Vec2 turned(corners[i].x * cs + corners[i].y * sn, -corners[i].x * sn + corners[i].y * cs);
@@ -364,7 +369,6 @@ bool ParticleSystem::computeQuad(std::size_t index, const AffineTransform& nodeT
         out[i].v = v[i];
         out[i].color = color;
     }
-    return true;
 }
 
 void ParticleSystem::onEnter() {
@@ -377,9 +381,17 @@ void ParticleSystem::onExit() {
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (m_particles.empty()) {
+        return;
+    }
+    const AffineTransform worldToNode = nodeToWorld.inverse();
     Vertex quad[4];
-    for (std::size_t i = 0; i < m_particles.size(); ++i) {
-        if (m_particles[i].size > 0.f && computeQuad(i, nodeToWorld, quad) && quad[0].color.a > 0) {
+    for (const Particle& particle : m_particles) {
+        if (particle.size <= 0.f) {
+            continue;
+        }
+        computeQuad(particle, nodeToWorld, worldToNode, m_displayedColor, m_displayedOpacity, quad);
+        if (quad[0].color.a > 0) {
             renderer.drawQuad(m_texture.get(), quad, m_blendMode);
         }
     }

@@ -173,6 +173,10 @@ void Sprite::setFlipY(bool flip) {
 }
 
 bool Sprite::computeQuad(const AffineTransform& nodeToWorld, Vertex out[4]) const {
+    return computeQuad(nodeToWorld, Color4B(getDisplayedColor(), getDisplayedOpacity()), out);
+}
+
+bool Sprite::computeQuad(const AffineTransform& nodeToWorld, const Color4B& color, Vertex out[4]) const {
     if (m_trimmedRect.size.width <= 0.f || m_trimmedRect.size.height <= 0.f) {
         return false;
     }
@@ -219,7 +223,6 @@ bool Sprite::computeQuad(const AffineTransform& nodeToWorld, Vertex out[4]) cons
     const float x1 = m_trimmedRect.getMaxX();
     const float y1 = m_trimmedRect.getMaxY();
     const Vec2 local[4] = {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)};
-    const Color4B color(getDisplayedColor(), getDisplayedOpacity());
     for (int i = 0; i < 4; ++i) {
         out[i].position = nodeToWorld.apply(local[i]);
         out[i].u = uv[i].u;
@@ -230,11 +233,11 @@ bool Sprite::computeQuad(const AffineTransform& nodeToWorld, Vertex out[4]) cons
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (getDisplayedOpacity() == 0) {
+    if (m_displayedOpacity == 0 || !renderer.isVisible(nodeToWorld, m_trimmedRect)) {
         return;
     }
     Vertex quad[4];
-    if (computeQuad(nodeToWorld, quad)) {
+    if (computeQuad(nodeToWorld, Color4B(m_displayedColor, m_displayedOpacity), quad)) {
         renderer.drawQuad(m_texture.get(), quad, m_blendMode);
     }
 }

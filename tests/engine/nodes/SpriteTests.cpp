@@ -1,6 +1,7 @@
 #include "NodesFixture.h"
 
 #include "engine/Log.h"
+#include "engine/NullRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrame.h"
@@ -110,6 +111,82 @@ TEST_F(SpriteTest, DrawsInWorldSpaceWithDisplayedColourAndSkipsWhenTransparent) 
     sprite->setOpacity(0);
     frames(1);
     EXPECT_TRUE(renderer.quads.empty());
+    director()->setRenderer(nullptr);
+}
+
+TEST_F(SpriteTest, DrawnColoursMatchTheAncestorWalkThroughBreaksAndLongChains) {
+    // Sprites nested nine deep, each drawing a quad: tints and fades that round differently depending on the order
+    // they are multiplied in, links that pass on only one of the two, a link that changes nothing, and more fading
+    // ancestors than the frame keeps at hand. Every quad must carry exactly what the node's own ancestor walk says.
+    struct Link {
+        std::uint8_t opacity;
+        Color3B color;
+        bool cascadeOpacity, cascadeColor;
+    };
+    const Link links[] = {
+        {200, Color3B(201, 150, 99), true, true},    {151, Color3B(77, 255, 203), false, true},
+        {255, Color3B(255, 255, 255), true, true},   {99, Color3B(128, 129, 130), true, true},
+        {33, Color3B(250, 3, 190), true, true},      {180, Color3B(170, 171, 172), true, true},
+        {77, Color3B(90, 91, 92), true, true},       {120, Color3B(10, 240, 77), true, false},
+        {250, Color3B(60, 61, 62), true, true},
+    };
+    RecordingRenderer renderer;
+    director()->setRenderer(&renderer);
+    Node* parent = scene();
+    std::vector<Sprite*> chain;
+    for (const Link& link : links) {
+        Sprite* sprite = Sprite::createWithTexture(texture(4, 4));
+        sprite->setOpacity(link.opacity);
+        sprite->setColor(link.color);
+        sprite->setCascadeOpacityEnabled(link.cascadeOpacity);
+        sprite->setCascadeColorEnabled(link.cascadeColor);
+        parent->addChild(sprite);
+        chain.push_back(sprite);
+        parent = sprite;
+    }
+    frames(1);
+    ASSERT_EQ(renderer.quads.size(), chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(renderer.quads[i].corners[0].color,
+                  Color4B(chain[i]->getDisplayedColor(), chain[i]->getDisplayedOpacity()));
+    }
+    director()->setRenderer(nullptr);
+}
+
+TEST_F(SpriteTest, QuadsWhollyOffTheSurfaceAreNotDrawn) {
+    struct Case {
+        const char* what;
+        Vec2 position;
+        float rotation;
+        float scale;
+        bool drawn;
+    };
+    // A 20 x 20 picture on the 540 x 960 surface.
+    const Case cases[] = {
+        {"inside", Vec2(270, 480), 0, 1, true},
+        {"a sliver inside the left edge", Vec2(-5, 480), 0, 1, true},
+        {"wholly left", Vec2(-12, 480), 0, 1, false},
+        {"wholly above", Vec2(270, 972), 0, 1, false},
+        {"wholly right", Vec2(552, 480), 0, 1, false},
+        {"wholly below", Vec2(270, -12), 0, 1, false},
+        {"turned: its corner reaches in", Vec2(-12, 480), 45, 1, true},
+        {"turned, still outside", Vec2(-16, 480), 45, 1, false},
+        {"centre outside, grown over the surface", Vec2(-200, 480), 0, 100, true},
+    };
+    NullRenderer renderer;
+    director()->setRenderer(&renderer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* sprite = Sprite::createWithTexture(texture(20, 20));
+        sprite->setPosition(c.position);
+        sprite->setRotation(c.rotation);
+        sprite->setScale(c.scale);
+        scene()->addChild(sprite);
+        frames(1);
+        EXPECT_EQ(renderer.getStats().quads, c.drawn ? 1u : 0u);
+        scene()->removeChild(sprite);
+    }
     director()->setRenderer(nullptr);
 }
 

@@ -277,6 +277,7 @@ void SdlRenderer::beginFrame() {
     m_lastTexture = nullptr;
     m_anyQuad = false;
     updateLetterbox();
+    m_visibleRect = Rect(0.f, 0.f, m_designSize.width, m_designSize.height);
     // The clear waits for the first drawing: a first picture that covers the whole output makes it needless.
     m_clearPending = true;
     // Nothing is drawn into the bars: the bottom of the clip stack is the design surface itself.
