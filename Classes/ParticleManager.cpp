@@ -1,5 +1,6 @@
 #include "ParticleManager.h"
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/TextureCache.h"
@@ -47,26 +48,50 @@ engine::ParticleSystem* risingBubbles()
 
 } // namespace
 
+// An effect as its description file says, with the game's own settings on top; `texture` names its picture.
+struct ParticleManager::Effect {
+    engine::ParticleSettings settings;
+    std::string texture;
+    bool readable = false;
+};
+
+ParticleManager::~ParticleManager() = default;
+
 ParticleManager* ParticleManager::shareParticleManager()
 {
     static ParticleManager* s_instance = new ParticleManager();
     return s_instance;
 }
 
+const ParticleManager::Effect* ParticleManager::effectOf(ParticleType type)
+{
+    for (const FileEffect& file : kFileEffects) {
+        if (file.type != type) continue;
+        auto known = m_effects.find(type);
+        if (known != m_effects.end()) return known->second->readable ? known->second.get() : nullptr;
+        Effect& effect = *(m_effects[type] = std::make_unique<Effect>());
+        effect.readable = effect.settings.readFile(file.plist);
+        if (!effect.readable) return nullptr;
+        engine::ParticleSettings& settings = effect.settings;
+        settings.blendMode = engine::BlendMode::Additive;
+        if (file.duration >= 0.0f) settings.duration = file.duration;
+        if (file.life >= 0.0f) settings.life = file.life;
+        settings.autoRemoveOnFinish = true;
+        // The picture named inside the description is not used: each effect has its own. Its full path finds it in
+        // the texture cache without asking the file system again.
+        const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(file.texture);
+        effect.texture = path.empty() ? file.texture : path;
+        return &effect;
+    }
+    return nullptr;
+}
+
 engine::ParticleSystem* ParticleManager::particleWithType(ParticleType type)
 {
     if (type == PARTICLE_BUBBLE) return risingBubbles();
-    for (const FileEffect& effect : kFileEffects) {
-        if (effect.type != type) continue;
-        engine::ParticleSystem* system = engine::ParticleSystemQuad::create(effect.plist);
-        if (!system) return nullptr;
-        // The picture named inside the description is not used: each effect has its own.
-        system->setTexture(engine::TextureCache::getInstance()->addImage(effect.texture));
-        system->setBlendAdditive(true);
-        if (effect.duration >= 0.0f) system->setDuration(effect.duration);
-        if (effect.life >= 0.0f) system->setLife(effect.life);
-        system->setAutoRemoveOnFinish(true);
-        return system;
-    }
-    return nullptr;
+    const Effect* effect = effectOf(type);
+    if (!effect) return nullptr;
+    engine::ParticleSystem* system = engine::ParticleSystemQuad::createWithSettings(effect->settings);
+    if (system) system->setTexture(engine::TextureCache::getInstance()->addImage(effect->texture));
+    return system;
 }

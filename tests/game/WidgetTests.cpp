@@ -13,6 +13,11 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 using gametest::SceneFixture;
 
 namespace {
@@ -122,6 +127,27 @@ TEST(ParticleManagerTypes, TypesWithoutAnEffectGiveNull)
     for (ParticleType type : {ParticleType(PARTICLE_NONE), -1, 9, 1000})
         EXPECT_EQ(shareParticleManager()->particleWithType(type), nullptr) << type;
     EXPECT_EQ(shareParticleManager(), shareParticleManager());
+}
+
+TEST_F(SceneFixture, EachEffectFileIsReadOnceAndEveryBurstIsItsOwnSystem)
+{
+    // A package of its own whose description goes away after the first burst: later bursts need no file.
+    const std::string root = ::testing::TempDir() + "particles_once_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(root + "ParticleEffects");
+    for (const char* name : {"bubble_burst.plist", "bubble_burst.png"})
+        std::filesystem::copy_file(std::string(GAME_TEST_FIXTURES) + "/particles/ParticleEffects/" + name,
+                                   root + "ParticleEffects/" + name, std::filesystem::copy_options::overwrite_existing);
+    engine::FileUtils::getInstance()->setPackageRoot(root);
+    engine::ParticleSystem* first = shareParticleManager()->particleWithType(PARTICLE_BUBBLE_BURST);
+    std::filesystem::remove(root + "ParticleEffects/bubble_burst.plist");
+    engine::ParticleSystem* second = shareParticleManager()->particleWithType(PARTICLE_BUBBLE_BURST);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_FLOAT_EQ(second->getDuration(), 0.05f);
+    EXPECT_FLOAT_EQ(second->getLife(), 0.5f);
+    EXPECT_TRUE(second->isAutoRemoveOnFinish());
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SceneFixture, RisingBubblesAreBuiltInCode)

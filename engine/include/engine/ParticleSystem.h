@@ -15,6 +15,65 @@ namespace engine {
 class Texture2D;
 struct Vertex;
 
+/// How particles move: from the emitter under gravity and their accelerations, or circling it.
+enum class ParticleMode { Gravity, Radius };
+/// Where live particles stay when the emitter moves.
+enum class ParticlePositionType {
+    Free,     ///< particles stay where they were emitted in the world (trails)
+    Relative, ///< particles follow the emitter's parent but not the emitter's own moves
+    Grouped,  ///< particles move with the emitter
+};
+
+/// What a particle system is set up with, apart from its live particles: what a description file says, or what
+/// code sets through the system's setters (their comments give the units). Read once, one record makes any number
+/// of systems (`ParticleSystemQuad::createWithSettings`), so an effect shown again and again is parsed once.
+struct ParticleSettings {
+    /// Duration that never ends.
+    static constexpr float kDurationInfinity = -1.f;
+    /// End size (or end radius) meaning "same as the start".
+    static constexpr float kStartSizeEqualToEndSize = -1.f;
+    static constexpr float kStartRadiusEqualToEndRadius = -1.f;
+    /// The most particles a description file may ask for: far above any effect of the game (a few hundred), far
+    /// below what would exhaust memory.
+    static constexpr int kMaxFileParticles = 10000;
+
+    /// Reads the description file `plistFile` (through `FileUtils`); false (logged) when it cannot be read or holds
+    /// no particles.
+    bool readFile(const std::string& plistFile);
+    /// Reads a description; `textureFolder` is where "textureFileName" is looked for first. False (logged) when the
+    /// description holds no particles.
+    bool read(const ValueMap& dictionary, const std::string& textureFolder);
+
+    unsigned totalParticles = 0;
+    bool autoRemoveOnFinish = false;
+    float duration = kDurationInfinity;
+    float emissionRate = 0.f;
+    ParticleMode mode = ParticleMode::Gravity;
+    ParticlePositionType positionType = ParticlePositionType::Free;
+    /// Where the emitter node stands (a description file's source position).
+    Vec2 position;
+    Vec2 sourcePosition;
+    Vec2 posVar;
+    float life = 1.f, lifeVar = 0.f;
+    float angle = 0.f, angleVar = 0.f;
+    Vec2 gravity;
+    float speed = 0.f, speedVar = 0.f;
+    float radialAccel = 0.f, radialAccelVar = 0.f;
+    float tangentialAccel = 0.f, tangentialAccelVar = 0.f;
+    bool rotationIsDir = false;
+    float startRadius = 0.f, startRadiusVar = 0.f;
+    float endRadius = 0.f, endRadiusVar = 0.f;
+    float rotatePerSecond = 0.f, rotatePerSecondVar = 0.f;
+    float startSize = 0.f, startSizeVar = 0.f;
+    float endSize = 0.f, endSizeVar = 0.f;
+    Color4F startColor, startColorVar = Color4F(0.f, 0.f, 0.f, 0.f);
+    Color4F endColor, endColorVar = Color4F(0.f, 0.f, 0.f, 0.f);
+    float startSpin = 0.f, startSpinVar = 0.f;
+    float endSpin = 0.f, endSpinVar = 0.f;
+    RefPtr<Texture2D> texture;
+    BlendMode blendMode = BlendMode::Normal;
+};
+
 /// A particle emitter node, configured like the common particle description files.
 ///
 /// Particles are emitted at `emissionRate` per second while the system is active (for `duration` seconds, or
@@ -27,22 +86,16 @@ struct Vertex;
 /// generator, seeded deterministically (see `setRandomSeed`).
 class ParticleSystem : public Node {
 public:
-    enum class Mode { Gravity, Radius };
-    /// Where live particles stay when the emitter moves.
-    enum class PositionType {
-        Free,     ///< particles stay where they were emitted in the world (trails)
-        Relative, ///< particles follow the emitter's parent but not the emitter's own moves
-        Grouped,  ///< particles move with the emitter
-    };
+    using Mode = ParticleMode;
+    using PositionType = ParticlePositionType;
 
     /// Duration that never ends.
-    static constexpr float kDurationInfinity = -1.f;
+    static constexpr float kDurationInfinity = ParticleSettings::kDurationInfinity;
     /// End size (or end radius) meaning "same as the start".
-    static constexpr float kStartSizeEqualToEndSize = -1.f;
-    static constexpr float kStartRadiusEqualToEndRadius = -1.f;
-    /// The most particles a description file may ask for: far above any effect of the game (a few hundred), far
-    /// below what would exhaust memory.
-    static constexpr int kMaxFileParticles = 10000;
+    static constexpr float kStartSizeEqualToEndSize = ParticleSettings::kStartSizeEqualToEndSize;
+    static constexpr float kStartRadiusEqualToEndRadius = ParticleSettings::kStartRadiusEqualToEndRadius;
+    /// The most particles a description file may ask for (see `ParticleSettings::kMaxFileParticles`).
+    static constexpr int kMaxFileParticles = ParticleSettings::kMaxFileParticles;
 
     /// An empty system for up to `count` particles (nothing else set), autoreleased.
     static ParticleSystem* createWithTotalParticles(unsigned count);
@@ -57,6 +110,10 @@ public:
     /// Reads a description; `textureFolder` is where "textureFileName" is looked for first. False (logged) when
     /// the description holds no particles.
     bool initWithDictionary(const ValueMap& dictionary, const std::string& textureFolder);
+    /// Takes every setting of `settings` and stands where they say; false when they hold no particles.
+    bool initWithSettings(const ParticleSettings& settings);
+    /// Everything this system is set up with.
+    const ParticleSettings& getSettings() const { return m_settings; }
 
     // ---- running -----------------------------------------------------------------------------------------------
     /// Kills every particle and starts emitting again from time 0.
@@ -66,13 +123,13 @@ public:
     /// True while emitting.
     bool isActive() const { return m_active; }
     /// True when as many particles live as `getTotalParticles` allows; and how many live now.
-    bool isFull() const { return m_particles.size() >= m_totalParticles; }
+    bool isFull() const { return m_particles.size() >= m_settings.totalParticles; }
     std::size_t getParticleCount() const { return m_particles.size(); }
     /// Seconds since the emission started.
     float getElapsed() const { return m_elapsed; }
     /// When true the system removes itself from its parent once it stopped and its last particle died.
-    void setAutoRemoveOnFinish(bool autoRemove) { m_autoRemoveOnFinish = autoRemove; }
-    bool isAutoRemoveOnFinish() const { return m_autoRemoveOnFinish; }
+    void setAutoRemoveOnFinish(bool autoRemove) { m_settings.autoRemoveOnFinish = autoRemove; }
+    bool isAutoRemoveOnFinish() const { return m_settings.autoRemoveOnFinish; }
     /// Reseeds the generator (tests); the same seed gives the same particles.
     void setRandomSeed(std::uint32_t seed) { m_random.seed(seed); }
     /// Advances the system by `dt` seconds (called every frame by the scheduler).
@@ -81,118 +138,118 @@ public:
     // ---- emission ----------------------------------------------------------------------------------------------
     /// Most particles alive at once; fewer cuts the live ones.
     void setTotalParticles(unsigned count);
-    unsigned getTotalParticles() const { return m_totalParticles; }
+    unsigned getTotalParticles() const { return m_settings.totalParticles; }
     /// Seconds of emission after a reset, or `kDurationInfinity`.
-    void setDuration(float seconds) { m_duration = seconds; }
-    float getDuration() const { return m_duration; }
+    void setDuration(float seconds) { m_settings.duration = seconds; }
+    float getDuration() const { return m_settings.duration; }
     /// Particles born per second while active.
-    void setEmissionRate(float perSecond) { m_emissionRate = perSecond; }
-    float getEmissionRate() const { return m_emissionRate; }
+    void setEmissionRate(float perSecond) { m_settings.emissionRate = perSecond; }
+    float getEmissionRate() const { return m_settings.emissionRate; }
     /// Gravity or radius motion (see the class comment); choose before particles are born.
-    void setEmitterMode(Mode mode) { m_mode = mode; }
-    Mode getEmitterMode() const { return m_mode; }
+    void setEmitterMode(Mode mode) { m_settings.mode = mode; }
+    Mode getEmitterMode() const { return m_settings.mode; }
     /// How live particles follow a moving emitter (see `PositionType`).
-    void setPositionType(PositionType type) { m_positionType = type; }
-    PositionType getPositionType() const { return m_positionType; }
+    void setPositionType(PositionType type) { m_settings.positionType = type; }
+    PositionType getPositionType() const { return m_settings.positionType; }
     /// Where particles are born, relative to the node's origin.
-    void setSourcePosition(const Vec2& position) { m_sourcePosition = position; }
-    const Vec2& getSourcePosition() const { return m_sourcePosition; }
+    void setSourcePosition(const Vec2& position) { m_settings.sourcePosition = position; }
+    const Vec2& getSourcePosition() const { return m_settings.sourcePosition; }
     /// Birth-place variance in points, per axis.
-    void setPosVar(const Vec2& variance) { m_posVar = variance; }
-    const Vec2& getPosVar() const { return m_posVar; }
+    void setPosVar(const Vec2& variance) { m_settings.posVar = variance; }
+    const Vec2& getPosVar() const { return m_settings.posVar; }
 
     // ---- life, direction ---------------------------------------------------------------------------------------
     /// Seconds each particle lives.
-    void setLife(float seconds) { m_life = seconds; }
-    float getLife() const { return m_life; }
+    void setLife(float seconds) { m_settings.life = seconds; }
+    float getLife() const { return m_settings.life; }
     /// Life variance in seconds.
-    void setLifeVar(float seconds) { m_lifeVar = seconds; }
-    float getLifeVar() const { return m_lifeVar; }
+    void setLifeVar(float seconds) { m_settings.lifeVar = seconds; }
+    float getLifeVar() const { return m_settings.lifeVar; }
     /// Direction of emission and its variance, in degrees counter-clockwise from +x.
-    void setAngle(float degrees) { m_angle = degrees; }
-    float getAngle() const { return m_angle; }
-    void setAngleVar(float degrees) { m_angleVar = degrees; }
-    float getAngleVar() const { return m_angleVar; }
+    void setAngle(float degrees) { m_settings.angle = degrees; }
+    float getAngle() const { return m_settings.angle; }
+    void setAngleVar(float degrees) { m_settings.angleVar = degrees; }
+    float getAngleVar() const { return m_settings.angleVar; }
 
     // ---- gravity mode ------------------------------------------------------------------------------------------
     /// Points per second squared.
-    void setGravity(const Vec2& gravity) { m_gravity = gravity; }
-    const Vec2& getGravity() const { return m_gravity; }
+    void setGravity(const Vec2& gravity) { m_settings.gravity = gravity; }
+    const Vec2& getGravity() const { return m_settings.gravity; }
     /// Speed at birth and its variance, in points per second.
-    void setSpeed(float speed) { m_speed = speed; }
-    float getSpeed() const { return m_speed; }
-    void setSpeedVar(float speed) { m_speedVar = speed; }
-    float getSpeedVar() const { return m_speedVar; }
+    void setSpeed(float speed) { m_settings.speed = speed; }
+    float getSpeed() const { return m_settings.speed; }
+    void setSpeedVar(float speed) { m_settings.speedVar = speed; }
+    float getSpeedVar() const { return m_settings.speedVar; }
     /// Acceleration away from the emitter (negative: towards it) and its variance, in points per second squared.
-    void setRadialAccel(float accel) { m_radialAccel = accel; }
-    float getRadialAccel() const { return m_radialAccel; }
-    void setRadialAccelVar(float accel) { m_radialAccelVar = accel; }
-    float getRadialAccelVar() const { return m_radialAccelVar; }
+    void setRadialAccel(float accel) { m_settings.radialAccel = accel; }
+    float getRadialAccel() const { return m_settings.radialAccel; }
+    void setRadialAccelVar(float accel) { m_settings.radialAccelVar = accel; }
+    float getRadialAccelVar() const { return m_settings.radialAccelVar; }
     /// Acceleration at right angles to the radial one (counter-clockwise) and its variance, points per second squared.
-    void setTangentialAccel(float accel) { m_tangentialAccel = accel; }
-    float getTangentialAccel() const { return m_tangentialAccel; }
-    void setTangentialAccelVar(float accel) { m_tangentialAccelVar = accel; }
-    float getTangentialAccelVar() const { return m_tangentialAccelVar; }
+    void setTangentialAccel(float accel) { m_settings.tangentialAccel = accel; }
+    float getTangentialAccel() const { return m_settings.tangentialAccel; }
+    void setTangentialAccelVar(float accel) { m_settings.tangentialAccelVar = accel; }
+    float getTangentialAccelVar() const { return m_settings.tangentialAccelVar; }
     /// Turns each particle to face its direction of travel.
-    void setRotationIsDir(bool isDir) { m_rotationIsDir = isDir; }
-    bool getRotationIsDir() const { return m_rotationIsDir; }
+    void setRotationIsDir(bool isDir) { m_settings.rotationIsDir = isDir; }
+    bool getRotationIsDir() const { return m_settings.rotationIsDir; }
 
     // ---- radius mode -------------------------------------------------------------------------------------------
     /// Points from the emitter at birth and at death.
-    void setStartRadius(float radius) { m_startRadius = radius; }
-    float getStartRadius() const { return m_startRadius; }
+    void setStartRadius(float radius) { m_settings.startRadius = radius; }
+    float getStartRadius() const { return m_settings.startRadius; }
     /// Variances of the start and end radius, and the end radius (or `kStartRadiusEqualToEndRadius`).
-    void setStartRadiusVar(float radius) { m_startRadiusVar = radius; }
-    float getStartRadiusVar() const { return m_startRadiusVar; }
-    void setEndRadius(float radius) { m_endRadius = radius; }
-    float getEndRadius() const { return m_endRadius; }
-    void setEndRadiusVar(float radius) { m_endRadiusVar = radius; }
-    float getEndRadiusVar() const { return m_endRadiusVar; }
+    void setStartRadiusVar(float radius) { m_settings.startRadiusVar = radius; }
+    float getStartRadiusVar() const { return m_settings.startRadiusVar; }
+    void setEndRadius(float radius) { m_settings.endRadius = radius; }
+    float getEndRadius() const { return m_settings.endRadius; }
+    void setEndRadiusVar(float radius) { m_settings.endRadiusVar = radius; }
+    float getEndRadiusVar() const { return m_settings.endRadiusVar; }
     /// Degrees per second around the emitter.
-    void setRotatePerSecond(float degrees) { m_rotatePerSecond = degrees; }
-    float getRotatePerSecond() const { return m_rotatePerSecond; }
+    void setRotatePerSecond(float degrees) { m_settings.rotatePerSecond = degrees; }
+    float getRotatePerSecond() const { return m_settings.rotatePerSecond; }
     /// Variance of the turning speed, in degrees per second.
-    void setRotatePerSecondVar(float degrees) { m_rotatePerSecondVar = degrees; }
-    float getRotatePerSecondVar() const { return m_rotatePerSecondVar; }
+    void setRotatePerSecondVar(float degrees) { m_settings.rotatePerSecondVar = degrees; }
+    float getRotatePerSecondVar() const { return m_settings.rotatePerSecondVar; }
 
     // ---- looks -------------------------------------------------------------------------------------------------
     /// Sizes in points (a particle is a square of that side).
-    void setStartSize(float size) { m_startSize = size; }
-    float getStartSize() const { return m_startSize; }
+    void setStartSize(float size) { m_settings.startSize = size; }
+    float getStartSize() const { return m_settings.startSize; }
     /// Size variances, and the end size (or `kStartSizeEqualToEndSize`), in points.
-    void setStartSizeVar(float size) { m_startSizeVar = size; }
-    float getStartSizeVar() const { return m_startSizeVar; }
-    void setEndSize(float size) { m_endSize = size; }
-    float getEndSize() const { return m_endSize; }
-    void setEndSizeVar(float size) { m_endSizeVar = size; }
-    float getEndSizeVar() const { return m_endSizeVar; }
+    void setStartSizeVar(float size) { m_settings.startSizeVar = size; }
+    float getStartSizeVar() const { return m_settings.startSizeVar; }
+    void setEndSize(float size) { m_settings.endSize = size; }
+    float getEndSize() const { return m_settings.endSize; }
+    void setEndSizeVar(float size) { m_settings.endSizeVar = size; }
+    float getEndSizeVar() const { return m_settings.endSizeVar; }
     /// Colours at birth and at death with their variances, 0..1 per channel (results are clamped to 0..1).
-    void setStartColor(const Color4F& color) { m_startColor = color; }
-    const Color4F& getStartColor() const { return m_startColor; }
-    void setStartColorVar(const Color4F& color) { m_startColorVar = color; }
-    const Color4F& getStartColorVar() const { return m_startColorVar; }
-    void setEndColor(const Color4F& color) { m_endColor = color; }
-    const Color4F& getEndColor() const { return m_endColor; }
-    void setEndColorVar(const Color4F& color) { m_endColorVar = color; }
-    const Color4F& getEndColorVar() const { return m_endColorVar; }
+    void setStartColor(const Color4F& color) { m_settings.startColor = color; }
+    const Color4F& getStartColor() const { return m_settings.startColor; }
+    void setStartColorVar(const Color4F& color) { m_settings.startColorVar = color; }
+    const Color4F& getStartColorVar() const { return m_settings.startColorVar; }
+    void setEndColor(const Color4F& color) { m_settings.endColor = color; }
+    const Color4F& getEndColor() const { return m_settings.endColor; }
+    void setEndColorVar(const Color4F& color) { m_settings.endColorVar = color; }
+    const Color4F& getEndColorVar() const { return m_settings.endColorVar; }
     /// Spin in degrees, clockwise.
-    void setStartSpin(float degrees) { m_startSpin = degrees; }
-    float getStartSpin() const { return m_startSpin; }
+    void setStartSpin(float degrees) { m_settings.startSpin = degrees; }
+    float getStartSpin() const { return m_settings.startSpin; }
     /// Spin variances and the end spin, in degrees.
-    void setStartSpinVar(float degrees) { m_startSpinVar = degrees; }
-    float getStartSpinVar() const { return m_startSpinVar; }
-    void setEndSpin(float degrees) { m_endSpin = degrees; }
-    float getEndSpin() const { return m_endSpin; }
-    void setEndSpinVar(float degrees) { m_endSpinVar = degrees; }
-    float getEndSpinVar() const { return m_endSpinVar; }
+    void setStartSpinVar(float degrees) { m_settings.startSpinVar = degrees; }
+    float getStartSpinVar() const { return m_settings.startSpinVar; }
+    void setEndSpin(float degrees) { m_settings.endSpin = degrees; }
+    float getEndSpin() const { return m_settings.endSpin; }
+    void setEndSpinVar(float degrees) { m_settings.endSpinVar = degrees; }
+    float getEndSpinVar() const { return m_settings.endSpinVar; }
     /// The particle picture (retained); null draws coloured squares.
-    void setTexture(Texture2D* texture) { m_texture = texture; }
-    Texture2D* getTexture() const { return m_texture.get(); }
+    void setTexture(Texture2D* texture) { m_settings.texture = texture; }
+    Texture2D* getTexture() const { return m_settings.texture.get(); }
     /// How particles blend with what is under them; `setBlendAdditive` is a shortcut for additive or normal.
-    void setBlendMode(BlendMode mode) { m_blendMode = mode; }
-    BlendMode getBlendMode() const { return m_blendMode; }
-    void setBlendAdditive(bool additive) { m_blendMode = additive ? BlendMode::Additive : BlendMode::Normal; }
-    bool isBlendAdditive() const { return m_blendMode == BlendMode::Additive; }
+    void setBlendMode(BlendMode mode) { m_settings.blendMode = mode; }
+    BlendMode getBlendMode() const { return m_settings.blendMode; }
+    void setBlendAdditive(bool additive) { m_settings.blendMode = additive ? BlendMode::Additive : BlendMode::Normal; }
+    bool isBlendAdditive() const { return m_settings.blendMode == BlendMode::Additive; }
 
     /// A live particle as drawn (for tests and tools).
     struct Particle {
@@ -241,35 +298,10 @@ protected:
     float random11();
 
     std::vector<Particle> m_particles;
-    unsigned m_totalParticles = 0;
+    ParticleSettings m_settings;
     bool m_active = true;
-    bool m_autoRemoveOnFinish = false;
     float m_elapsed = 0.f;
     float m_emitCounter = 0.f;
-    float m_duration = kDurationInfinity;
-    float m_emissionRate = 0.f;
-    Mode m_mode = Mode::Gravity;
-    PositionType m_positionType = PositionType::Free;
-    Vec2 m_sourcePosition;
-    Vec2 m_posVar;
-    float m_life = 1.f, m_lifeVar = 0.f;
-    float m_angle = 0.f, m_angleVar = 0.f;
-    Vec2 m_gravity;
-    float m_speed = 0.f, m_speedVar = 0.f;
-    float m_radialAccel = 0.f, m_radialAccelVar = 0.f;
-    float m_tangentialAccel = 0.f, m_tangentialAccelVar = 0.f;
-    bool m_rotationIsDir = false;
-    float m_startRadius = 0.f, m_startRadiusVar = 0.f;
-    float m_endRadius = 0.f, m_endRadiusVar = 0.f;
-    float m_rotatePerSecond = 0.f, m_rotatePerSecondVar = 0.f;
-    float m_startSize = 0.f, m_startSizeVar = 0.f;
-    float m_endSize = 0.f, m_endSizeVar = 0.f;
-    Color4F m_startColor, m_startColorVar = Color4F(0.f, 0.f, 0.f, 0.f);
-    Color4F m_endColor, m_endColorVar = Color4F(0.f, 0.f, 0.f, 0.f);
-    float m_startSpin = 0.f, m_startSpinVar = 0.f;
-    float m_endSpin = 0.f, m_endSpinVar = 0.f;
-    RefPtr<Texture2D> m_texture;
-    BlendMode m_blendMode = BlendMode::Normal;
     std::mt19937 m_random;
 };
 
@@ -280,6 +312,8 @@ public:
     static ParticleSystemQuad* create(const std::string& plistFile);
     /// See `ParticleSystem::createWithTotalParticles`.
     static ParticleSystemQuad* createWithTotalParticles(unsigned count);
+    /// A system of `settings` (see `ParticleSettings`), autoreleased; null when they hold no particles.
+    static ParticleSystemQuad* createWithSettings(const ParticleSettings& settings);
 
 protected:
     ParticleSystemQuad() = default;

@@ -73,7 +73,7 @@ bool ParticleSystem::initWithTotalParticles(unsigned count) {
     return true;
 }
 
-bool ParticleSystem::initWithFile(const std::string& plistFile) {
+bool ParticleSettings::readFile(const std::string& plistFile) {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistFile);
     if (fullPath.empty()) {
         log("ParticleSystem: cannot find \"%s\"", plistFile.c_str());
@@ -84,10 +84,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         log("ParticleSystem: \"%s\" is no particle description", plistFile.c_str());
         return false;
     }
-    return initWithDictionary(root.asValueMap(), FileUtils::directoryOf(fullPath));
+    return read(root.asValueMap(), FileUtils::directoryOf(fullPath));
 }
 
-bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& textureFolder) {
+bool ParticleSettings::read(const ValueMap& dict, const std::string& textureFolder) {
     int maxParticles = integer(dict, "maxParticles");
     if (maxParticles <= 0) {
         log("ParticleSystem: description without particles (maxParticles %d)", maxParticles);
@@ -98,74 +98,72 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
             kMaxFileParticles);
         maxParticles = kMaxFileParticles;
     }
-    if (!initWithTotalParticles(unsigned(maxParticles))) {
-        return false;
-    }
-    m_angle = number(dict, "angle");
-    m_angleVar = number(dict, "angleVariance");
-    m_duration = number(dict, "duration", kDurationInfinity);
+    totalParticles = unsigned(maxParticles);
+    angle = number(dict, "angle");
+    angleVar = number(dict, "angleVariance");
+    duration = number(dict, "duration", kDurationInfinity);
     const int blendSource = integer(dict, "blendFuncSource", kGlSrcAlpha);
     const int blendDestination = integer(dict, "blendFuncDestination", 771);
-    m_blendMode = (blendDestination == kGlOne && (blendSource == kGlSrcAlpha || blendSource == kGlOne))
+    blendMode = (blendDestination == kGlOne && (blendSource == kGlSrcAlpha || blendSource == kGlOne))
                       ? BlendMode::Additive
                       : BlendMode::Normal;
-    m_startColor = colour(dict, "startColor");
-    m_startColorVar = colour(dict, "startColorVariance");
-    m_endColor = colour(dict, "finishColor");
-    m_endColorVar = colour(dict, "finishColorVariance");
-    m_startSize = number(dict, "startParticleSize");
-    m_startSizeVar = number(dict, "startParticleSizeVariance");
-    m_endSize = number(dict, "finishParticleSize");
-    m_endSizeVar = number(dict, "finishParticleSizeVariance");
-    setPosition(Vec2(number(dict, "sourcePositionx"), number(dict, "sourcePositiony")));
-    m_posVar = Vec2(number(dict, "sourcePositionVariancex"), number(dict, "sourcePositionVariancey"));
-    m_startSpin = number(dict, "rotationStart");
-    m_startSpinVar = number(dict, "rotationStartVariance");
-    m_endSpin = number(dict, "rotationEnd");
-    m_endSpinVar = number(dict, "rotationEndVariance");
-    m_mode = integer(dict, "emitterType") == 1 ? Mode::Radius : Mode::Gravity;
+    startColor = colour(dict, "startColor");
+    startColorVar = colour(dict, "startColorVariance");
+    endColor = colour(dict, "finishColor");
+    endColorVar = colour(dict, "finishColorVariance");
+    startSize = number(dict, "startParticleSize");
+    startSizeVar = number(dict, "startParticleSizeVariance");
+    endSize = number(dict, "finishParticleSize");
+    endSizeVar = number(dict, "finishParticleSizeVariance");
+    position = Vec2(number(dict, "sourcePositionx"), number(dict, "sourcePositiony"));
+    posVar = Vec2(number(dict, "sourcePositionVariancex"), number(dict, "sourcePositionVariancey"));
+    startSpin = number(dict, "rotationStart");
+    startSpinVar = number(dict, "rotationStartVariance");
+    endSpin = number(dict, "rotationEnd");
+    endSpinVar = number(dict, "rotationEndVariance");
+    mode = integer(dict, "emitterType") == 1 ? ParticleMode::Radius : ParticleMode::Gravity;
     // gravity mode
-    m_gravity = Vec2(number(dict, "gravityx"), number(dict, "gravityy"));
-    m_speed = number(dict, "speed");
-    m_speedVar = number(dict, "speedVariance");
-    m_radialAccel = number(dict, "radialAcceleration");
-    m_radialAccelVar = number(dict, "radialAccelVariance");
-    m_tangentialAccel = number(dict, "tangentialAcceleration");
-    m_tangentialAccelVar = number(dict, "tangentialAccelVariance");
+    gravity = Vec2(number(dict, "gravityx"), number(dict, "gravityy"));
+    speed = number(dict, "speed");
+    speedVar = number(dict, "speedVariance");
+    radialAccel = number(dict, "radialAcceleration");
+    radialAccelVar = number(dict, "radialAccelVariance");
+    tangentialAccel = number(dict, "tangentialAcceleration");
+    tangentialAccelVar = number(dict, "tangentialAccelVariance");
     {
         auto it = dict.find("rotationIsDir");
-        m_rotationIsDir = it != dict.end() && it->second.asBool();
+        rotationIsDir = it != dict.end() && it->second.asBool();
     }
     // radius mode
-    m_startRadius = number(dict, "maxRadius");
-    m_startRadiusVar = number(dict, "maxRadiusVariance");
-    m_endRadius = number(dict, "minRadius");
-    m_endRadiusVar = number(dict, "minRadiusVariance");
-    m_rotatePerSecond = number(dict, "rotatePerSecond");
-    m_rotatePerSecondVar = number(dict, "rotatePerSecondVariance");
-    m_life = number(dict, "particleLifespan");
-    m_lifeVar = number(dict, "particleLifespanVariance");
-    m_emissionRate = number(dict, "emissionRate", m_life > 0.f ? float(m_totalParticles) / m_life : 0.f);
+    startRadius = number(dict, "maxRadius");
+    startRadiusVar = number(dict, "maxRadiusVariance");
+    endRadius = number(dict, "minRadius");
+    endRadiusVar = number(dict, "minRadiusVariance");
+    rotatePerSecond = number(dict, "rotatePerSecond");
+    rotatePerSecondVar = number(dict, "rotatePerSecondVariance");
+    life = number(dict, "particleLifespan");
+    lifeVar = number(dict, "particleLifespanVariance");
+    emissionRate = number(dict, "emissionRate", life > 0.f ? float(totalParticles) / life : 0.f);
     switch (integer(dict, "positionType", 0)) {
-    case 1: m_positionType = PositionType::Relative; break;
-    case 2: m_positionType = PositionType::Grouped; break;
-    default: m_positionType = PositionType::Free; break;
+    case 1: positionType = ParticlePositionType::Relative; break;
+    case 2: positionType = ParticlePositionType::Grouped; break;
+    default: positionType = ParticlePositionType::Free; break;
     }
 
     // Texture: by name beside the description, then as a package name.
-    Texture2D* texture = nullptr;
+    Texture2D* picture = nullptr;
     auto nameIt = dict.find("textureFileName");
     const std::string textureName = nameIt != dict.end() ? nameIt->second.asString() : std::string();
     if (!textureName.empty()) {
         FileUtils* files = FileUtils::getInstance();
         const std::string beside = textureFolder + textureName;
         if (!textureFolder.empty() && files->isFileExist(beside)) {
-            texture = TextureCache::getInstance()->addImage(beside);
+            picture = TextureCache::getInstance()->addImage(beside);
         } else if (files->isFileExist(textureName)) {
-            texture = TextureCache::getInstance()->addImage(textureName);
+            picture = TextureCache::getInstance()->addImage(textureName);
         }
     }
-    if (!texture) {
+    if (!picture) {
         // Effects are made by the dozen (one per burst bubble): say so once per texture name, not every time.
         static std::set<std::string> s_reported;
         const bool firstTime = s_reported.insert(textureName).second;
@@ -178,14 +176,37 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
         } else if (!textureName.empty() && firstTime) {
             log("ParticleSystem: texture \"%s\" not found; using a soft dot", textureName.c_str());
         }
-        texture = ParticleSmoke::softDotTexture();
+        picture = ParticleSmoke::softDotTexture();
     }
-    m_texture = texture;
+    texture = picture;
+    return true;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    ParticleSettings settings;
+    return settings.readFile(plistFile) && initWithSettings(settings);
+}
+
+bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& textureFolder) {
+    ParticleSettings settings;
+    return settings.read(dict, textureFolder) && initWithSettings(settings);
+}
+
+bool ParticleSystem::initWithSettings(const ParticleSettings& settings) {
+    if (settings.totalParticles == 0) {
+        log("ParticleSystem: settings without particles");
+        return false;
+    }
+    if (!initWithTotalParticles(settings.totalParticles)) {
+        return false;
+    }
+    m_settings = settings;
+    setPosition(settings.position);
     return true;
 }
 
 void ParticleSystem::setTotalParticles(unsigned count) {
-    m_totalParticles = count;
+    m_settings.totalParticles = count;
     if (m_particles.size() > count) {
         m_particles.resize(count);
     }
@@ -201,7 +222,7 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::stopSystem() {
     m_active = false;
-    m_elapsed = m_duration;
+    m_elapsed = m_settings.duration;
     m_emitCounter = 0.f;
 }
 
@@ -220,67 +241,67 @@ bool ParticleSystem::addParticle() {
 }
 
 void ParticleSystem::initParticle(Particle& p) {
-    p.timeToLive = std::max(0.f, m_life + m_lifeVar * random11());
+    p.timeToLive = std::max(0.f, m_settings.life + m_settings.lifeVar * random11());
     const float ttl = p.timeToLive;
     const float invLife = ttl > 0.f ? 1.f / ttl : 0.f;
 
-    p.pos = Vec2(m_sourcePosition.x + m_posVar.x * random11(), m_sourcePosition.y + m_posVar.y * random11());
-    switch (m_positionType) {
+    p.pos = Vec2(m_settings.sourcePosition.x + m_settings.posVar.x * random11(), m_settings.sourcePosition.y + m_settings.posVar.y * random11());
+    switch (m_settings.positionType) {
     case PositionType::Free: p.startPos = getNodeToWorldTransform().apply(Vec2()); break;
     case PositionType::Relative: p.startPos = m_position; break;
     case PositionType::Grouped: p.startPos = Vec2(); break;
     }
 
-    const Color4F start(clamp01(m_startColor.r + m_startColorVar.r * random11()),
-                        clamp01(m_startColor.g + m_startColorVar.g * random11()),
-                        clamp01(m_startColor.b + m_startColorVar.b * random11()),
-                        clamp01(m_startColor.a + m_startColorVar.a * random11()));
-    const Color4F end(clamp01(m_endColor.r + m_endColorVar.r * random11()),
-                      clamp01(m_endColor.g + m_endColorVar.g * random11()),
-                      clamp01(m_endColor.b + m_endColorVar.b * random11()),
-                      clamp01(m_endColor.a + m_endColorVar.a * random11()));
+    const Color4F start(clamp01(m_settings.startColor.r + m_settings.startColorVar.r * random11()),
+                        clamp01(m_settings.startColor.g + m_settings.startColorVar.g * random11()),
+                        clamp01(m_settings.startColor.b + m_settings.startColorVar.b * random11()),
+                        clamp01(m_settings.startColor.a + m_settings.startColorVar.a * random11()));
+    const Color4F end(clamp01(m_settings.endColor.r + m_settings.endColorVar.r * random11()),
+                      clamp01(m_settings.endColor.g + m_settings.endColorVar.g * random11()),
+                      clamp01(m_settings.endColor.b + m_settings.endColorVar.b * random11()),
+                      clamp01(m_settings.endColor.a + m_settings.endColorVar.a * random11()));
     p.color = start;
     p.deltaColor = Color4F((end.r - start.r) * invLife, (end.g - start.g) * invLife, (end.b - start.b) * invLife,
                            (end.a - start.a) * invLife);
 
-    const float startSize = std::max(0.f, m_startSize + m_startSizeVar * random11());
+    const float startSize = std::max(0.f, m_settings.startSize + m_settings.startSizeVar * random11());
     p.size = startSize;
-    if (m_endSize == kStartSizeEqualToEndSize) {
+    if (m_settings.endSize == kStartSizeEqualToEndSize) {
         p.deltaSize = 0.f;
     } else {
-        const float endSize = std::max(0.f, m_endSize + m_endSizeVar * random11());
+        const float endSize = std::max(0.f, m_settings.endSize + m_settings.endSizeVar * random11());
         p.deltaSize = (endSize - startSize) * invLife;
     }
 
-    const float startSpin = m_startSpin + m_startSpinVar * random11();
-    const float endSpin = m_endSpin + m_endSpinVar * random11();
+    const float startSpin = m_settings.startSpin + m_settings.startSpinVar * random11();
+    const float endSpin = m_settings.endSpin + m_settings.endSpinVar * random11();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) * invLife;
 
-    const float angle = degreesToRadians(m_angle + m_angleVar * random11());
-    if (m_mode == Mode::Gravity) {
-        const float speed = m_speed + m_speedVar * random11();
+    const float angle = degreesToRadians(m_settings.angle + m_settings.angleVar * random11());
+    if (m_settings.mode == Mode::Gravity) {
+        const float speed = m_settings.speed + m_settings.speedVar * random11();
         p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
-        p.radialAccel = m_radialAccel + m_radialAccelVar * random11();
-        p.tangentialAccel = m_tangentialAccel + m_tangentialAccelVar * random11();
-        if (m_rotationIsDir) {
+        p.radialAccel = m_settings.radialAccel + m_settings.radialAccelVar * random11();
+        p.tangentialAccel = m_settings.tangentialAccel + m_settings.tangentialAccelVar * random11();
+        if (m_settings.rotationIsDir) {
             p.rotation = -radiansToDegrees(p.dir.angle());
         }
     } else {
-        const float startRadius = m_startRadius + m_startRadiusVar * random11();
+        const float startRadius = m_settings.startRadius + m_settings.startRadiusVar * random11();
         const float endRadius =
-            m_endRadius == kStartRadiusEqualToEndRadius ? startRadius : m_endRadius + m_endRadiusVar * random11();
+            m_settings.endRadius == kStartRadiusEqualToEndRadius ? startRadius : m_settings.endRadius + m_settings.endRadiusVar * random11();
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) * invLife;
         p.angle = angle;
-        p.degreesPerSecond = degreesToRadians(m_rotatePerSecond + m_rotatePerSecondVar * random11());
+        p.degreesPerSecond = degreesToRadians(m_settings.rotatePerSecond + m_settings.rotatePerSecondVar * random11());
     }
 }
 
 void ParticleSystem::update(float dt) {
     if (m_active) {
-        if (m_emissionRate > 0.f) {
-            const float rate = 1.f / m_emissionRate;
+        if (m_settings.emissionRate > 0.f) {
+            const float rate = 1.f / m_settings.emissionRate;
             if (!isFull()) {
                 m_emitCounter += dt;
             }
@@ -290,7 +311,7 @@ void ParticleSystem::update(float dt) {
             }
         }
         m_elapsed += dt;
-        if (m_duration != kDurationInfinity && m_duration < m_elapsed) {
+        if (m_settings.duration != kDurationInfinity && m_settings.duration < m_elapsed) {
             stopSystem();
         }
     }
@@ -303,16 +324,16 @@ void ParticleSystem::update(float dt) {
             m_particles.pop_back();
             continue;
         }
-        if (m_mode == Mode::Gravity) {
+        if (m_settings.mode == Mode::Gravity) {
             Vec2 radial = p.pos.normalized();
             const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
             radial *= p.radialAccel;
-            p.dir += (radial + tangential + m_gravity) * dt;
+            p.dir += (radial + tangential + m_settings.gravity) * dt;
             p.pos += p.dir * dt;
         } else {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
-            p.pos = m_sourcePosition + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+            p.pos = m_settings.sourcePosition + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
         }
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;
@@ -323,7 +344,7 @@ void ParticleSystem::update(float dt) {
         ++i;
     }
 
-    if (!m_active && m_particles.empty() && m_autoRemoveOnFinish && m_parent) {
+    if (!m_active && m_particles.empty() && m_settings.autoRemoveOnFinish && m_parent) {
         unscheduleUpdate();
         // The parent may hold the only reference; keep this system alive until the frame ends.
         retain();
@@ -344,7 +365,7 @@ void ParticleSystem::computeQuad(const Particle& p, const AffineTransform& nodeT
                                  const AffineTransform& worldToNode, const Color3B& tint, std::uint8_t opacity,
                                  Vertex out[4]) const {
     Vec2 centre = p.pos;
-    switch (m_positionType) {
+    switch (m_settings.positionType) {
     case PositionType::Free: centre += worldToNode.apply(p.startPos); break;
     case PositionType::Relative: centre += p.startPos - m_position; break;
     case PositionType::Grouped: break;
@@ -392,7 +413,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         }
         computeQuad(particle, nodeToWorld, worldToNode, m_displayedColor, m_displayedOpacity, quad);
         if (quad[0].color.a > 0) {
-            renderer.drawQuad(m_texture.get(), quad, m_blendMode);
+            renderer.drawQuad(m_settings.texture.get(), quad, m_settings.blendMode);
         }
     }
 }
@@ -407,6 +428,11 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(unsigned count) {
     auto* system = new ParticleSystemQuad();
     return autoreleasedOrNull(system, system->initWithTotalParticles(count));
+}
+
+ParticleSystemQuad* ParticleSystemQuad::createWithSettings(const ParticleSettings& settings) {
+    auto* system = new ParticleSystemQuad();
+    return autoreleasedOrNull(system, system->initWithSettings(settings));
 }
 
 // ---- ParticleSmoke -------------------------------------------------------------------------------------------------
@@ -424,26 +450,26 @@ bool ParticleSmoke::initWithTotalParticles(unsigned count) {
     if (!ParticleSystemQuad::initWithTotalParticles(count)) {
         return false;
     }
-    m_duration = kDurationInfinity;
-    m_mode = Mode::Gravity;
-    m_gravity = Vec2();
-    m_angle = 90.f;
-    m_angleVar = 10.f;
-    m_speed = 25.f;
-    m_speedVar = 10.f;
-    m_posVar = Vec2(20.f, 0.f);
-    m_life = 4.f;
-    m_lifeVar = 1.f;
-    m_startSize = 60.f;
-    m_startSizeVar = 10.f;
-    m_endSize = kStartSizeEqualToEndSize;
-    m_emissionRate = float(m_totalParticles) / m_life;
-    m_startColor = Color4F(0.8f, 0.8f, 0.8f, 1.f);
-    m_startColorVar = Color4F(0.02f, 0.02f, 0.02f, 0.f);
-    m_endColor = Color4F(0.f, 0.f, 0.f, 1.f);
-    m_endColorVar = Color4F(0.f, 0.f, 0.f, 0.f);
-    m_blendMode = BlendMode::Normal;
-    m_texture = softDotTexture();
+    m_settings.duration = kDurationInfinity;
+    m_settings.mode = Mode::Gravity;
+    m_settings.gravity = Vec2();
+    m_settings.angle = 90.f;
+    m_settings.angleVar = 10.f;
+    m_settings.speed = 25.f;
+    m_settings.speedVar = 10.f;
+    m_settings.posVar = Vec2(20.f, 0.f);
+    m_settings.life = 4.f;
+    m_settings.lifeVar = 1.f;
+    m_settings.startSize = 60.f;
+    m_settings.startSizeVar = 10.f;
+    m_settings.endSize = kStartSizeEqualToEndSize;
+    m_settings.emissionRate = float(m_settings.totalParticles) / m_settings.life;
+    m_settings.startColor = Color4F(0.8f, 0.8f, 0.8f, 1.f);
+    m_settings.startColorVar = Color4F(0.02f, 0.02f, 0.02f, 0.f);
+    m_settings.endColor = Color4F(0.f, 0.f, 0.f, 1.f);
+    m_settings.endColorVar = Color4F(0.f, 0.f, 0.f, 0.f);
+    m_settings.blendMode = BlendMode::Normal;
+    m_settings.texture = softDotTexture();
     return true;
 }
 

@@ -70,6 +70,30 @@ TEST_F(ParticleTest, AFileAskingForBillionsOfParticlesGetsTheMostAFileMay) {
     EXPECT_TRUE(capture.contains("ParticleSystem: maxParticles 2147483647 is more than 10000, using 10000"));
 }
 
+TEST_F(ParticleTest, SettingsReadOnceMakeSystemsLikeTheFileEachOnItsOwn) {
+    ParticleSettings settings;
+    ASSERT_TRUE(settings.readFile(fixture("burst.plist")));
+    ParticleSystemQuad* fromFile = ParticleSystemQuad::create(fixture("burst.plist"));
+    ParticleSystemQuad* first = ParticleSystemQuad::createWithSettings(settings);
+    ParticleSystemQuad* second = ParticleSystemQuad::createWithSettings(settings);
+    ASSERT_TRUE(fromFile && first && second);
+    for (ParticleSystemQuad* copy : {first, second}) {
+        EXPECT_EQ(copy->getTotalParticles(), fromFile->getTotalParticles());
+        EXPECT_FLOAT_EQ(copy->getEmissionRate(), fromFile->getEmissionRate());
+        EXPECT_EQ(copy->getGravity(), fromFile->getGravity());
+        EXPECT_EQ(copy->getPosition(), fromFile->getPosition());
+        EXPECT_EQ(copy->getTexture(), fromFile->getTexture());
+        EXPECT_EQ(copy->getBlendMode(), fromFile->getBlendMode());
+    }
+    first->setDuration(3.f);
+    EXPECT_FLOAT_EQ(second->getDuration(), 0.1f) << "a copy, not a shared description";
+
+    LogCapture capture;
+    ParticleSettings empty;
+    EXPECT_EQ(ParticleSystemQuad::createWithSettings(empty), nullptr);
+    EXPECT_TRUE(capture.contains("without particles"));
+}
+
 TEST_F(ParticleTest, EmitsOnlyWhileRunningThenRemovesItselfWhenFinished) {
     ParticleSystemQuad* burst = ParticleSystemQuad::create(fixture("burst.plist"));
     burst->setAutoRemoveOnFinish(true);
