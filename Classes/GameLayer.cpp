@@ -17,6 +17,7 @@
 #include "PowerUpBar.h"
 #include "RayCastClosestCallback.h"
 #include "ScreenShake.h"
+#include "SleepingRows.h"
 #include "VictoryDialog.h"
 #include "VisibleRect.h"
 #include "XmlManager.h"
@@ -77,6 +78,13 @@ constexpr float kFallingRadius = 0.75f; // 24 points
 constexpr float kComboTop = 880.0f;      // the score bar's star marks reach down to y 884
 constexpr float kFriction = 0.2f;
 constexpr int kCeilingBodies = MAX_COL;
+// Rows sleep while they are centred this far above everything that could meet them in the next step: the screen's
+// top (a bubble's pictures reach less than 60 points from its centre), the sight line's end (it stops at the first
+// bubble 27.5 points from its ray) and the shot in flight (Box2D moves a body at most 2 m, 64 points, in a step,
+// and a shot meets a bubble 55 points from its centre).
+constexpr float kWakeAboveScreen = 100.0f;
+constexpr float kWakeAboveAim = 100.0f;
+constexpr float kWakeAboveShot = 200.0f;
 const char* const kBoardTimer = "updateAllSpritePosition";
 const char* const kCountUpTimer = "updateDlgScoreNum";
 // Actions: a poisoned bubble's loss tick on its sprite, the bomb's shake on the layer.
@@ -172,11 +180,13 @@ GameLayer::GameLayer(const std::string& testFile)
       m_fVelX(0.0f), m_fVelY(0.0f), m_ptAttract(-1.0f, -1.0f), m_fAttractForce(ATTRACT_FORCE_START),
       m_dAttractRow(-1), m_dAttractCol(-1), m_dScore(0), m_dCombo(0),
       m_dScoreL1(0), m_dScoreL2(0), m_dScoreL3(0), m_bPause(false), m_bIntroOver(false), m_pPauseMenu(nullptr),
-      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr), m_dLandings(0), m_dLastLandRow(-1), m_dLastLandCol(-1),
-      m_strTestFile(testFile)
+      m_pPoisonList(nullptr), m_pPowerUpBar(nullptr), m_pSleepingRows(new SleepingRows(*this)), m_dLandings(0),
+      m_dLastLandRow(-1), m_dLastLandCol(-1), m_strTestFile(testFile)
 {
     for (auto& row : m_arrSprite)
         for (BubbleSprite*& sprite : row) sprite = nullptr;
+    for (auto& row : m_arrBody)
+        for (b2Body*& body : row) body = nullptr;
     for (int& colour : m_dColors) colour = -1;
 
     if (m_strTestFile.empty()) {
@@ -192,6 +202,7 @@ GameLayer::GameLayer(const std::string& testFile)
 GameLayer::~GameLayer()
 {
     // Bodies only point at sprites; the sprites go with the layer's children.
+    delete m_pSleepingRows;
     delete m_pWorld;
     delete m_pContactListener;
     delete m_pContactFilter;
@@ -259,6 +270,7 @@ bool GameLayer::init()
             m_fTopBodyY = body->GetPosition().y;
         }
     }
+    m_pSleepingRows->sleepFrom(VisibleRect::leftTop().y + kWakeAboveScreen);
 
     if (engine::Sprite* cloud = engine::Sprite::createWithSpriteFrameName("upper_cloud.png")) {
         cloud->setPosition(engine::Vec2(w / 2, 913));
@@ -433,6 +445,10 @@ void GameLayer::update(float dt)
     updateHighLine();
     judgeIsVictory();
     judgeIsFailure();
+    float wakeLine = std::max(VisibleRect::leftTop().y + kWakeAboveScreen, m_ptTouch.y + kWakeAboveAim);
+    if (m_pShootBody) wakeLine = std::max(wakeLine, m_pShootBody->GetPosition().y * PTM_RATIO + kWakeAboveShot);
+    m_pSleepingRows->wakeBelow(wakeLine);
+    m_pSleepingRows->step(dt);
     m_pContactListener->beginStep();
     m_pWorld->Step(dt, 8, 1);
     if (m_pContactListener->takeWallBounce()) GameSound::playEffect("bounce");
@@ -455,18 +471,25 @@ void GameLayer::updateAllSpritePosition(float)
 {
     if (!m_bStart || m_bFailure != 0) return;
     const float vy = boardVelocity();
-    for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
-        if (body->GetType() != b2_kinematicBody) continue;
-        body->SetLinearVelocity(b2Vec2(0.0f, vy));
-        BubbleSprite* sprite = spriteOfBody(body);
-        if (!sprite) continue;
-        const b2Vec2 p = body->GetPosition();
-        sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
-        // Reordering re-sorts the layer's children; only do it when something actually changed the z.
-        if (sprite->getLocalZOrder() != 0) sprite->setLocalZOrder(0);
-        sprite->setRotation(-1.0f * body->GetAngle() * kDegreesPerRadian);
-    }
+    // Sleeping rows stand still in the world until they wake.
+    const int awake = m_pSleepingRows->firstSleepingRow();
+    for (int row = 0; row < awake && row < MAX_ROW; ++row)
+        for (int col = 0; col < MAX_COL; ++col)
+            if (b2Body* body = m_arrBody[row][col]) followBoard(body, vy);
+    if (m_pTopBody && m_dMaxCol + 1 >= awake) followBoard(m_pTopBody, vy);
     if (m_pTopBody) m_fOffsetY = (m_pTopBody->GetPosition().y - m_fTopBodyY) * PTM_RATIO;
+}
+
+void GameLayer::followBoard(b2Body* body, float vy)
+{
+    body->SetLinearVelocity(b2Vec2(0.0f, vy));
+    BubbleSprite* sprite = spriteOfBody(body);
+    if (!sprite) return;
+    const b2Vec2 p = body->GetPosition();
+    sprite->setPosition(engine::Vec2(p.x * PTM_RATIO, p.y * PTM_RATIO));
+    // Reordering re-sorts the layer's children; only do it when something actually changed the z.
+    if (sprite->getLocalZOrder() != 0) sprite->setLocalZOrder(0);
+    sprite->setRotation(-1.0f * body->GetAngle() * kDegreesPerRadian);
 }
 
 void GameLayer::updateHighLine()
@@ -571,17 +594,18 @@ b2Body* GameLayer::createKinematicBodys(const engine::Vec2& position, int row, i
     body->SetType(b2_kinematicBody);
     body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     body->SetAngularVelocity(0.0f);
-    if (row != -1 && col != -1 && isInGrid(row, col))
+    if (row != -1 && col != -1 && isInGrid(row, col)) {
         body->GetUserData().pointer = reinterpret_cast<uintptr_t>(m_arrSprite[row][col]);
+        m_arrBody[row][col] = body;
+    }
     return body;
 }
 
-b2Body* GameLayer::findBodyOfSprite(const BubbleSprite* sprite) const
+void GameLayer::destroyCellBody(int row, int col)
 {
-    if (!sprite) return nullptr;
-    for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
-        if (spriteOfBody(body) == sprite) return body;
-    return nullptr;
+    if (!m_arrBody[row][col]) return;
+    m_pWorld->DestroyBody(m_arrBody[row][col]);
+    m_arrBody[row][col] = nullptr;
 }
 
 // ---- state dump ----------------------------------------------------------------------------------------------
@@ -1019,6 +1043,7 @@ void GameLayer::collision(int row, int col)
         sprite->setPosition(calcCircleCenter(row, col));
         addChild(sprite);
     }
+    m_pSleepingRows->wakeUpTo(row);
     b2Body* body = createKinematicBodys(calcCircleCenter(row, col), row, col);
     // While paused the board stands still and the frame update does not move it; a new bubble must not drift
     // away from its cell in the meantime.
@@ -1188,8 +1213,8 @@ void GameLayer::bombEffect(engine::Node*, const tagRowCol& pair)
     collectOccupiedNeighbours(row, col, slots);
 
     if (BubbleSprite* sprite = m_arrSprite[row][col]) {
-        if (b2Body* body = findBodyOfSprite(sprite)) {
-            m_pWorld->DestroyBody(body);
+        if (m_arrBody[row][col]) {
+            destroyCellBody(row, col);
             removeChild(sprite);
             m_arrSprite[row][col] = nullptr;
             m_arrBubble[row][col].flags.clear();
@@ -1205,8 +1230,8 @@ void GameLayer::bombEffect(engine::Node*, const tagRowCol& pair)
 
     for (const tagRowCol& slot : slots) {
         if (slot.row < 0) continue;
-        if (b2Body* body = findBodyOfSprite(m_arrSprite[slot.row][slot.col])) {
-            m_pWorld->DestroyBody(body);
+        if (m_arrSprite[slot.row][slot.col] && m_arrBody[slot.row][slot.col]) {
+            destroyCellBody(slot.row, slot.col);
             m_arrBubble[slot.row][slot.col].flags.clear();
         }
     }
@@ -1285,8 +1310,8 @@ void GameLayer::cobWebEffectCallBack1(engine::Node*, const tagRowCol& victim)
     if (!isInGrid(row, col) || isOver()) return;
     m_arrBubble[row][col].flags.clear();
     BubbleSprite* sprite = m_arrSprite[row][col];
-    if (b2Body* body = findBodyOfSprite(sprite)) {
-        m_pWorld->DestroyBody(body);
+    if (sprite && m_arrBody[row][col]) {
+        destroyCellBody(row, col);
         removeChild(sprite);
         m_arrSprite[row][col] = nullptr;
         GameSound::playEffect("bite");
@@ -1435,7 +1460,7 @@ void GameLayer::callBackRemoveBubble(engine::Node*, const tagBubble& bubble)
     BubbleSprite* sprite = m_arrSprite[row][col];
     // Gone already: a spider's meal can queue a bubble again that an earlier landing queued in the same frame.
     if (!sprite) return;
-    if (b2Body* body = findBodyOfSprite(sprite)) m_pWorld->DestroyBody(body);
+    destroyCellBody(row, col);
     sprite->removeBuf();
     ParticleType type = PARTICLE_NONE;
     if (last == BUBBLE_SHELL) type = PARTICLE_BUBBLE_BURST;

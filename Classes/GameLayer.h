@@ -29,6 +29,7 @@ class GameProgress;
 class GLESDebugDraw;
 class Number;
 class PowerUpBar;
+class SleepingRows;
 
 // The layer of one level: the board, its physics world and every sprite of the level. After a short intro it
 // drives the whole game from one per-frame update until the level is won or lost; leaving or retrying builds a
@@ -67,8 +68,6 @@ public:
     // Physics.
     void initPhysics();
     b2Body* createKinematicBodys(const engine::Vec2& position, int row, int col);
-    // The body whose user data is `sprite`, or null.
-    b2Body* findBodyOfSprite(const BubbleSprite* sprite) const;
 
     // Shooting: a release within 30 to 150 degrees fires the loaded bubble toward it.
     void calcRadians(const engine::Vec2& target);
@@ -162,6 +161,8 @@ public:
 
     // Board sprites, null where a cell shows nothing.
     BubbleSprite* m_arrSprite[MAX_ROW][MAX_COL];
+    // Board bodies, null where a cell has none; each carries its cell's sprite.
+    b2Body* m_arrBody[MAX_ROW][MAX_COL];
 
     bool m_bStart;
     float m_fSpeed;
@@ -217,6 +218,8 @@ public:
     tagPoisonHit* m_pPoisonList;
     // The row of power-ups (a child); its ice holds the board still.
     PowerUpBar* m_pPowerUpBar;
+    // The rows far above the screen that the world leaves out until something comes near; owned.
+    SleepingRows* m_pSleepingRows;
 
     // Shots that joined the board so far, and the cell the last one landed in ((-1, -1) before the first).
     int m_dLandings;
@@ -252,6 +255,10 @@ private:
     float ceilingY() const;
     // The shot in flight leaves play without landing, and the next one may be fired.
     void spendShot();
+    // The board body follows the board's velocity `vy` and its sprite follows the body.
+    void followBoard(b2Body* body, float vy);
+    // Destroys the body of cell (row, col), if it has one.
+    void destroyCellBody(int row, int col);
     // The end of play under a result dialog: no more pause, and nothing left flying, falling or showing over it.
     void closePlay();
 };

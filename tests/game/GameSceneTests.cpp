@@ -39,20 +39,29 @@ TEST_F(LevelScene, BuildsSpritesBodiesCeilingAndWalls)
     EXPECT_EQ(kinematics, 4 + 8);
     EXPECT_EQ(dynamics, 0);
 
+    // Each cell keeps its body, and the body carries the cell's sprite.
+    for (int r = 0; r < MAX_ROW; ++r) {
+        for (int c = 0; c < MAX_COL; ++c) {
+            if (b2Body* body = layer->m_arrBody[r][c]) {
+                EXPECT_EQ(reinterpret_cast<BubbleSprite*>(body->GetUserData().pointer), layer->m_arrSprite[r][c]);
+            }
+        }
+    }
+    EXPECT_EQ(layer->m_arrBody[2][0], nullptr);
     // Overlay bubbles are group 1, lone specials and the ceiling group 2.
-    EXPECT_EQ(groupOf(layer->findBodyOfSprite(layer->m_arrSprite[0][0])), GROUP_BOARD);
-    EXPECT_EQ(groupOf(layer->findBodyOfSprite(layer->m_arrSprite[1][2])), GROUP_BOARD_LONE);
-    EXPECT_EQ(groupOf(layer->findBodyOfSprite(layer->m_arrSprite[4][5])), GROUP_BOARD_LONE);
+    EXPECT_EQ(groupOf(layer->m_arrBody[0][0]), GROUP_BOARD);
+    EXPECT_EQ(groupOf(layer->m_arrBody[1][2]), GROUP_BOARD_LONE);
+    EXPECT_EQ(groupOf(layer->m_arrBody[4][5]), GROUP_BOARD_LONE);
     EXPECT_EQ(layer->m_arrSprite[1][2]->getSpriteFlag(), -1);
 
-    const b2Body* cell = layer->findBodyOfSprite(layer->m_arrSprite[3][7]);
+    const b2Body* cell = layer->m_arrBody[3][7];
     EXPECT_FLOAT_EQ(cell->GetPosition().x * 32.0f, 482.5f);
     EXPECT_NEAR(cell->GetPosition().y * 32.0f, layer->calcCircleCenter(3, 7).y, 1e-3);
     EXPECT_EQ(cell->GetType(), b2_kinematicBody);
     EXPECT_FLOAT_EQ(cell->GetFixtureList()->GetShape()->m_radius, 0.859375f);
     EXPECT_FLOAT_EQ(cell->GetFixtureList()->GetDensity(), 0.1f);
     ASSERT_NE(layer->m_pTopBody, nullptr);
-    EXPECT_EQ(layer->m_pTopBody, layer->findBodyOfSprite(layer->m_arrSprite[4][0]));
+    EXPECT_EQ(layer->m_pTopBody, layer->m_arrBody[4][0]);
     EXPECT_FLOAT_EQ(layer->m_fTopBodyY * 32.0f, layer->calcCircleCenter(4, 0).y);
 
     // Side walls at x = 0 and x = 540 from the screen's bottom up to the grid's last row; nothing above or below.
@@ -97,8 +106,8 @@ TEST_F(LevelScene, IntroHoldsTheBoardAndTouchesThenTheBoardSinks)
     runFrames(3);
     EXPECT_TRUE(layer->m_bStart);
     EXPECT_TRUE(touchRegistered(layer));
-    EXPECT_FLOAT_EQ(layer->findBodyOfSprite(layer->m_arrSprite[1][1])->GetAngularVelocity(), -10.0f);
-    EXPECT_FLOAT_EQ(layer->findBodyOfSprite(layer->m_arrSprite[0][3])->GetAngularVelocity(), 0.0f);
+    EXPECT_FLOAT_EQ(layer->m_arrBody[1][1]->GetAngularVelocity(), -10.0f);
+    EXPECT_FLOAT_EQ(layer->m_arrBody[0][3]->GetAngularVelocity(), 0.0f);
 
     engine::Director* director = engine::Director::getInstance();
     director->pushTouchEvent(engine::TouchPhase::Began, 1, engine::Vec2(120, 700));
@@ -121,6 +130,64 @@ TEST_F(LevelScene, IntroHoldsTheBoardAndTouchesThenTheBoardSinks)
     EXPECT_NEAR(sprite.x, centre.x, 1e-3);
     EXPECT_NEAR(sprite.y, centre.y, 1e-3);
     EXPECT_NEAR(layer->m_pHighLine->getPositionY(), layer->calcCircleCenter(2, 0).y + 32.5f, 1e-3);
+}
+
+TEST_F(LevelScene, RowsFarAboveTheScreenSleepAndWakeWhereSteppingWouldHavePutThem)
+{
+    struct Case {
+        const char* what;
+        int maxCol;
+        std::vector<Node> nodes;
+        int watched; // a row that sleeps at first; its bubble is at column 3
+    };
+    const Case cases[] = {
+        // Swirls on the screen and 14 rows up: both spin from the end of the intro, but only the low one is in the
+        // world until the board has sunk 0.2 m/s for about 40 s.
+        {"slow, beside a swirl that never slept", 14, {{0, 0, {8}}, {0, 3, {2, 9}}, {14, 0, {8}}, {14, 3, {1, 9}}}, 14},
+        // Sinking fast from high up; row 27 is below 64 m and the ceiling's reference body above it, so the two
+        // round their sums differently.
+        {"fast, under a reference body of another power of two", 28, {{19, 3, {2, 9}}, {27, 3, {1, 9}}}, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameLayer* layer = start(levelXml(0, c.maxCol, c.nodes));
+        ASSERT_NE(layer, nullptr);
+        b2Body* watched = layer->m_arrBody[c.watched][3];
+        ASSERT_TRUE(watched && layer->m_pTopBody);
+        const int ceiling = c.maxCol + 1;
+        // Box2D itself says where the row would be: a lone kinematic body stepped at the board's speed of each frame.
+        b2World reference(b2Vec2(0.0f, -40.0f));
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        def.position = watched->GetPosition();
+        b2Body* stepped = reference.CreateBody(&def);
+        auto frame = [&] {
+            runFrames(1);
+            stepped->SetLinearVelocity(layer->m_pTopBody->GetLinearVelocity());
+            reference.Step(kFrame, 8, 1);
+        };
+        for (int i = 0; i < kIntroFrames + 2; ++i) frame();
+        EXPECT_FALSE(watched->IsEnabled());
+        EXPECT_FALSE(layer->m_arrSprite[c.watched][3]->isVisible());
+        for (int col = 1; col < MAX_COL; ++col) EXPECT_FALSE(layer->m_arrBody[ceiling][col]->IsEnabled()) << col;
+        EXPECT_TRUE(layer->m_pTopBody->IsEnabled()) << "the scroll's reference always moves";
+
+        for (int i = 0; i < 3300 && !layer->m_arrBody[ceiling][1]->IsEnabled(); ++i) frame();
+        ASSERT_TRUE(layer->m_arrBody[ceiling][1]->IsEnabled());
+        EXPECT_TRUE(watched->IsEnabled());
+        EXPECT_TRUE(layer->m_arrSprite[c.watched][3]->isVisible());
+        EXPECT_EQ(watched->GetPosition().y, stepped->GetPosition().y);
+        for (int col = 1; col < MAX_COL; ++col) {
+            EXPECT_EQ(layer->m_arrBody[ceiling][col]->GetPosition().y, layer->m_pTopBody->GetPosition().y) << col;
+            EXPECT_EQ(layer->m_arrBody[ceiling][col]->GetLinearVelocity(), layer->m_pTopBody->GetLinearVelocity());
+        }
+        if (b2Body* low = layer->m_arrBody[0][0]) {
+            EXPECT_EQ(layer->m_arrBody[c.watched][0]->GetAngle(), low->GetAngle());
+            EXPECT_EQ(layer->m_arrBody[c.watched][0]->GetAngularVelocity(), low->GetAngularVelocity());
+        }
+        runFrames(1);
+        EXPECT_NEAR(layer->m_arrSprite[c.watched][3]->getPositionY(), layer->calcCircleCenter(c.watched, 3).y, 1e-2);
+    }
 }
 
 TEST_F(LevelScene, SpeedRuleSwitchesAt860And660)

@@ -324,7 +324,7 @@ TEST_F(Play, ShotUnderTheCeilingLandsInTheTopRowNextToIt)
     ASSERT_EQ(layer->m_arrBubble[2][3].flags, (std::vector<int32_t>{1, 9}));
     ASSERT_NE(layer->m_arrSprite[2][3], nullptr);
     EXPECT_EQ(layer->m_arrSprite[2][3]->getBufFlag(), 9) << "landed bubbles wear the shell";
-    b2Body* body = layer->findBodyOfSprite(layer->m_arrSprite[2][3]);
+    b2Body* body = layer->m_arrBody[2][3];
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetType(), b2_kinematicBody);
     EXPECT_EQ(groupOf(body), GROUP_BOARD);
@@ -354,7 +354,7 @@ TEST_F(Play, LandsInTheNearestVacantNeighbourAndTiesGoToTheEarlierSlot)
         GameLayer* layer = start(levelXml(0, 4, nodes));
         runFrames(1);
         b2Body* shot = fakeShot(layer, 1, engine::Vec2(c.x, layer->calcCircleCenter(3, 0).y));
-        touch(layer, shot, layer->findBodyOfSprite(layer->m_arrSprite[2][3]));
+        touch(layer, shot, layer->m_arrBody[2][3]);
         layer->collisionDetection(kFrame);
         EXPECT_EQ(layer->m_arrBubble[c.row][c.col].flags, (std::vector<int32_t>{1, 9}));
         EXPECT_EQ(layer->m_pShootSprite, nullptr);
@@ -373,15 +373,15 @@ TEST_F(Play, TouchesThatCannotLandAreDroppedAndTheShotFliesOn)
     for (b2Body* b = layer->m_pWorld->GetBodyList(); b; b = b->GetNext())
         if (b->GetType() == b2_staticBody) wall = b;
     touch(layer, shot, wall);
-    touch(layer, shot, layer->findBodyOfSprite(layer->m_arrSprite[1][1]));
+    touch(layer, shot, layer->m_arrBody[1][1]);
     layer->collisionDetection(kFrame);
     EXPECT_NE(layer->m_pShootSprite, nullptr);
     EXPECT_FALSE(layer->m_bCanShoot);
     EXPECT_TRUE(layer->m_pContactListener->m_vecContacts.empty());
 
     // The next touch that has room lands; the first handled record wins.
-    touch(layer, shot, layer->findBodyOfSprite(layer->m_arrSprite[0][2]));
-    touch(layer, shot, layer->findBodyOfSprite(layer->m_arrSprite[1][1]));
+    touch(layer, shot, layer->m_arrBody[0][2]);
+    touch(layer, shot, layer->m_arrBody[1][1]);
     layer->collisionDetection(kFrame);
     EXPECT_EQ(layer->m_pShootSprite, nullptr);
     EXPECT_EQ(layer->m_arrBubble[0][3].flags, (std::vector<int32_t>{4, 9})) << "the only room beside (0, 2)";
@@ -868,7 +868,7 @@ TEST_F(Play, PauseFreezesTheBoardButNotTheShotInFlight)
     EXPECT_EQ(layer->m_fOffsetY, offset);
     EXPECT_EQ(layer->m_pShootSprite, nullptr) << "the shot landed while paused";
     ASSERT_TRUE(layer->m_arrBubble[1][3].isOccupied());
-    const b2Body* landed = layer->findBodyOfSprite(layer->m_arrSprite[1][3]);
+    const b2Body* landed = layer->m_arrBody[1][3];
     const float landedY = landed->GetPosition().y;
     // The grid is one physics step behind the bodies when a shot lands, paused or not.
     EXPECT_NEAR(landedY * 32, layer->calcCircleCenter(1, 3).y, 0.2f);

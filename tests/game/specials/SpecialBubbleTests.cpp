@@ -175,7 +175,7 @@ TEST_F(Specials, ABombInTheTopRowSparesTheCeilingAndBlastsTheBubbleThatSetItOff)
     for (int col = 0; col < MAX_COL; ++col) {
         EXPECT_EQ(layer->m_arrBubble[5][col].flags, Flags{BUBBLE_CEILING}) << col;
         EXPECT_NE(layer->m_arrSprite[5][col], nullptr) << col;
-        EXPECT_NE(layer->findBodyOfSprite(layer->m_arrSprite[5][col]), nullptr) << col;
+        EXPECT_NE(layer->m_arrBody[5][col], nullptr) << col;
     }
     EXPECT_EQ(layer->m_pTopBody, top);
     runFrames(120);
@@ -638,8 +638,8 @@ TEST_F(Specials, AShotWedgedAtTheWallLandsBesideTheFirstTouchedBubbleWithRoom)
             ASSERT_TRUE(layer->m_arrBubble[r][c].isOccupied()) << "(4, 0) must have no room beside it";
         }
     }
-    b2Body* top = layer->findBodyOfSprite(layer->m_arrSprite[4][0]);
-    b2Body* below = layer->findBodyOfSprite(layer->m_arrSprite[3][0]);
+    b2Body* top = layer->m_arrBody[4][0];
+    b2Body* below = layer->m_arrBody[3][0];
     ASSERT_TRUE(top && below);
 
     loadShot(layer, 4);
