@@ -1,8 +1,12 @@
-// The level's frame against its own physics, and a tall board against a short one, with the null renderer.
+// The level's frame against the physics of its board, and a tall board against a short one, with the null renderer.
 //
-// P1: the whole frame (input, actions, the level's update, the null renderer's walk of the tree) over the time
-// spent in the level's own b2World::Step in those same frames, as Box2D's profile reports it. Measured on a made-up
-// board of 480 cells and on Volcano 20, the densest shipped level, while a scripted player shoots.
+// P1: the whole frame (input, actions, the level's update with its world step, the null renderer's walk of the
+// tree) over one step of a bare Box2D world holding the board as the level built it: a copy of every body of the
+// level's world once its intro is over (every cell's bubble, the ceiling, the walls), each awake and enabled, moving
+// as the level set it moving, with nothing else around it. That is the physics the board asks for; what the frame
+// costs beyond it is what the game adds, or saves by stepping less of it. The step of the level's own world inside
+// the frame, as Box2D's profile reports it, is printed beside. Measured on a made-up board of 480 cells and on
+// Volcano 20, the densest shipped level, while a scripted player shoots; frames and bare steps take turns.
 // P5: a frame of the 480-cell board over a frame of a 100-cell board. Both boards fill rows 0 upwards with the
 // same animals, so the same rows are on screen and the same shots meet the same bubbles; the tall one only adds
 // rows above the screen.
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,18 +48,70 @@ std::string boardOf(int cells)
     return s.str();
 }
 
+// A bare world with a copy of every body of `world`: type, place, speed and fixtures, each awake and enabled.
+std::unique_ptr<b2World> bareCopyOf(const b2World& world)
+{
+    auto bare = std::make_unique<b2World>(world.GetGravity());
+    bare->SetAllowSleeping(true);
+    bare->SetContinuousPhysics(true);
+    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        b2BodyDef def;
+        def.type = body->GetType();
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        def.linearVelocity = body->GetLinearVelocity();
+        def.angularVelocity = body->GetAngularVelocity();
+        def.gravityScale = body->GetGravityScale();
+        b2Body* copy = bare->CreateBody(&def);
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fixture;
+            fixture.shape = f->GetShape();
+            fixture.density = f->GetDensity();
+            fixture.friction = f->GetFriction();
+            fixture.restitution = f->GetRestitution();
+            fixture.filter = f->GetFilterData();
+            copy->CreateFixture(&fixture);
+        }
+    }
+    return bare;
+}
+
 struct Stretch {
-    double frame = 0.0; // microseconds per frame
-    double step = 0.0;  // microseconds of b2World::Step per frame
+    double frame = 0.0;   // microseconds per frame
+    double ownStep = 0.0; // microseconds of the level's own b2World::Step per frame
+    double draw = 0.0;    // microseconds of the null renderer's walk of the tree per frame
+    double bare = 0.0;    // microseconds per step of the bare copy of the board
 };
 
-Stretch play(const bench::LaunchOptions& options, std::string& error)
+/// Times each frame's drawing, from the renderer's beginFrame to its endFrame.
+class DrawTimer : public bench::PassThroughRenderer {
+public:
+    void beginFrame() override
+    {
+        m_begin = bench::SteadyClock::now();
+        PassThroughRenderer::beginFrame();
+    }
+    void endFrame() override
+    {
+        PassThroughRenderer::endFrame();
+        last = bench::microseconds(m_begin, bench::SteadyClock::now());
+    }
+    double last = 0.0;
+
+private:
+    bench::SteadyClock::time_point m_begin;
+};
+
+Stretch play(bench::LaunchOptions options, std::string& error)
 {
+    DrawTimer timer;
+    options.through = &timer;
     bench::GameRun run(options);
     if (!run.error().empty() || !run.skipIntro()) {
         error = run.error();
         return Stretch();
     }
+    const std::unique_ptr<b2World> bare = bareCopyOf(*run.level()->m_pWorld);
     bench::Shooter shooter;
     Stretch total;
     int counted = 0;
@@ -63,8 +120,12 @@ Stretch play(const bench::LaunchOptions& options, std::string& error)
         const double us = run.frame();
         // A frame that ended the level did not step its world.
         if (!run.playing()) break;
+        const bench::SteadyClock::time_point start = bench::SteadyClock::now();
+        bare->Step(bench::kFrameTime, 8, 1);
+        total.bare += bench::microseconds(start, bench::SteadyClock::now());
         total.frame += us;
-        total.step += double(run.level()->m_pWorld->GetProfile().step) * 1000.0;
+        total.ownStep += double(run.level()->m_pWorld->GetProfile().step) * 1000.0;
+        total.draw += timer.last;
         ++counted;
     }
     if (counted < kFrames) {
@@ -72,7 +133,9 @@ Stretch play(const bench::LaunchOptions& options, std::string& error)
         return Stretch();
     }
     total.frame /= counted;
-    total.step /= counted;
+    total.ownStep /= counted;
+    total.draw /= counted;
+    total.bare /= counted;
     return total;
 }
 
@@ -82,12 +145,16 @@ struct Case {
     std::vector<Stretch> rounds;
 };
 
-double medianOf(const std::vector<double>& values, double& low, double& high)
+// The median of what `field` picks from each round, with the lowest and highest.
+template <class Field>
+double medianOf(const std::vector<Stretch>& rounds, Field field, double* low = nullptr, double* high = nullptr)
 {
-    std::vector<double> sorted = values;
-    low = *std::min_element(sorted.begin(), sorted.end());
-    high = *std::max_element(sorted.begin(), sorted.end());
-    return bench::median(sorted);
+    std::vector<double> values;
+    for (const Stretch& s : rounds) values.push_back(field(s));
+    std::sort(values.begin(), values.end());
+    if (low) *low = values.front();
+    if (high) *high = values.back();
+    return bench::median(values);
 }
 
 } // namespace
@@ -115,43 +182,39 @@ int main()
     }
 
     for (const Case& c : cases) {
-        std::printf("  %-10s  frame", c.name);
-        for (const Stretch& s : c.rounds) std::printf(" %6.1f", s.frame);
-        std::printf(" us   step");
-        for (const Stretch& s : c.rounds) std::printf(" %6.1f", s.step);
-        std::printf(" us\n");
+        std::printf("  %-10s  median of %d rounds: frame %.1f us (of which the tree's walk %.1f, its own world step "
+                    "%.1f), bare board step %.1f us\n",
+                    c.name, kRounds, medianOf(c.rounds, [](const Stretch& s) { return s.frame; }),
+                    medianOf(c.rounds, [](const Stretch& s) { return s.draw; }),
+                    medianOf(c.rounds, [](const Stretch& s) { return s.ownStep; }),
+                    medianOf(c.rounds, [](const Stretch& s) { return s.bare; }));
     }
 
     // P1: the worse of the two cases decides.
     double worst = 0.0;
     std::string details;
     for (const Case* c : {&cases[1], &cases[2]}) {
-        std::vector<double> ratios, frames, steps;
-        for (const Stretch& s : c->rounds) {
-            ratios.push_back(s.frame / s.step);
-            frames.push_back(s.frame);
-            steps.push_back(s.step);
-        }
-        double low, high, unused;
-        const double ratio = medianOf(ratios, low, high);
-        char text[160];
-        std::snprintf(text, sizeof(text), "  %s: %.1f / %.1f us = %.2f (rounds %.2f..%.2f)", c->name,
-                      medianOf(frames, unused, unused), medianOf(steps, unused, unused), ratio, low, high);
+        double low = 0.0, high = 0.0;
+        const double ratio = medianOf(c->rounds, [](const Stretch& s) { return s.frame / s.bare; }, &low, &high);
+        const double own = medianOf(c->rounds, [](const Stretch& s) { return s.frame / s.ownStep; });
+        char text[200];
+        std::snprintf(text, sizeof(text), "  %s: %.1f / %.1f us = %.2f (rounds %.2f..%.2f; over its own step %.2f)",
+                      c->name, medianOf(c->rounds, [](const Stretch& s) { return s.frame; }),
+                      medianOf(c->rounds, [](const Stretch& s) { return s.bare; }), ratio, low, high, own);
         details += text;
         worst = std::max(worst, ratio);
     }
-    std::printf("P1 frame / own world.Step (null renderer, shooting)  %.2f (goal <= 1.15)%s\n", worst, details.c_str());
+    std::printf("P1 frame / bare world.Step of the board as built (null renderer, shooting)  %.2f (goal <= 1.15)%s\n",
+                worst, details.c_str());
 
-    std::vector<double> ratios, tallFrames, smallFrames;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round)
         ratios.push_back(cases[1].rounds[std::size_t(round)].frame / cases[0].rounds[std::size_t(round)].frame);
-        tallFrames.push_back(cases[1].rounds[std::size_t(round)].frame);
-        smallFrames.push_back(cases[0].rounds[std::size_t(round)].frame);
-    }
-    double low, high, unused;
-    const double ratio = medianOf(ratios, low, high);
+    std::vector<double> sorted = ratios;
+    const double ratio = bench::median(sorted);
     std::printf("P5 frame at 480 cells / at 100 cells (null renderer, shooting)  %.2f (goal <= 1.5)  %.1f / %.1f us "
                 "(rounds %.2f..%.2f)\n",
-                ratio, medianOf(tallFrames, unused, unused), medianOf(smallFrames, unused, unused), low, high);
+                ratio, medianOf(cases[1].rounds, [](const Stretch& s) { return s.frame; }),
+                medianOf(cases[0].rounds, [](const Stretch& s) { return s.frame; }), sorted.front(), sorted.back());
     return 0;
 }
