@@ -286,6 +286,32 @@ TEST_P(SdlDrawTest, APreparedFileIsDecodedOnceAndDrawsWithoutItsFile) {
     EXPECT_PRED2(nearColour, at(300.f, 305.f), kBlue) << at(300.f, 305.f);
 }
 
+TEST_P(SdlDrawTest, AnUprightCopyLetGoAfterAWhileIsMadeAgainWhenDrawn) {
+    // 4 x 8 in the texture: red top half, blue bottom half; stored turned, it shows 8 wide, red on the left.
+    std::vector<std::uint8_t> px(4 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) {
+            std::uint8_t* p = &px[std::size_t(y * 4 + x) * 4];
+            p[0] = y < 4 ? 255 : 0;
+            p[2] = y < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    Texture2D* sheet = Texture2D::createWithPixels("turned", 4, 8, std::move(px));
+    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(0.f, 0.f, 4.f, 8.f), true, Vec2(), Size(8.f, 4.f)));
+    sprite->setPosition(100.f, 100.f);
+    m_target = std::make_unique<SdlOffscreenTarget>(540, 960);
+    SdlRenderer& r = m_target->getRenderer();
+    r.setQuadPath(GetParam());
+    for (int frame = 0; frame < 300; ++frame) {
+        r.beginFrame();
+        // Shown at first and at last, not in between: long enough for its copy to go.
+        if (frame == 0 || frame == 299) sprite->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+    }
+    EXPECT_PRED2(nearColour, at(98.f, 100.f), kRed) << at(98.f, 100.f);
+    EXPECT_PRED2(nearColour, at(102.f, 100.f), kBlue) << at(102.f, 100.f);
+}
+
 TEST_P(SdlDrawTest, TransparentPixelsBlendEvenBesideAnOpaqueRegion) {
     // A sheet of two noted 10 x 10 regions of blue: the left one opaque, the right one with a clear pixel at its
     // centre. Over red, the clear pixel must stay red.

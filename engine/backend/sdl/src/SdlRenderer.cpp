@@ -31,6 +31,8 @@ struct SdlTextureData : Texture2D::BackendData {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        /// The renderer's frame that last drew it.
+        std::uint64_t lastDrawn = 0;
     };
 
     std::weak_ptr<SdlRenderer::Registry> registry;
@@ -53,6 +55,18 @@ struct SdlTextureData : Texture2D::BackendData {
         }
     }
 
+    /// Frees the upright copies not drawn since frame `before`: those of a screen no longer shown.
+    void dropUprightBefore(std::uint64_t before) {
+        for (auto it = upright.begin(); it != upright.end();) {
+            if (it->second.lastDrawn < before) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = upright.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     /// Frees every SDL texture made for this texture (the renderer is still alive).
     void releaseSdl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -72,6 +86,9 @@ struct SdlRenderer::Batch {
 };
 
 namespace {
+
+/// How many frames an upright copy stays without being drawn.
+constexpr std::uint64_t kUprightSweepFrames = 120;
 
 SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -176,13 +193,17 @@ std::vector<std::uint8_t> readBack(SDL_Renderer* renderer, SDL_Texture* texture,
 /// and its +v along (bx, by) (each a unit axis step), as a texture of its own made on first use. Null when it
 /// cannot be made; the caller then draws the region turned, as before.
 const SdlTextureData::Derived* uprightFor(SdlTextureData& data, SDL_Renderer* renderer, const SDL_Rect& src, int ax,
-                                          int ay, int bx, int by) {
+                                          int ay, int bx, int by, std::uint64_t frame) {
     const int orientation = (ax + 1) | ((ay + 1) << 2) | ((bx + 1) << 4) | ((by + 1) << 6);
     std::uint64_t key = 0;
     if (!regionKey(src, orientation, key)) return nullptr;
     auto found = data.upright.find(key);
-    if (found != data.upright.end()) return found->second.texture ? &found->second : nullptr;
-    SdlTextureData::Derived& out = data.upright[key]; // stays empty when it fails, so it is tried once
+    if (found != data.upright.end()) {
+        found->second.lastDrawn = frame;
+        return found->second.texture ? &found->second : nullptr;
+    }
+    SdlTextureData::Derived& out = data.upright[key]; // stays empty when it fails, so it is tried once a while
+    out.lastDrawn = frame;
     if (src.x + src.w > data.width || src.y + src.h > data.height) return nullptr;
     const int w = std::abs(ax) * src.w + std::abs(bx) * src.h;
     const int h = std::abs(ay) * src.w + std::abs(by) * src.h;
@@ -272,6 +293,7 @@ void SdlRenderer::updateLetterbox() {
 
 void SdlRenderer::beginFrame() {
     m_stats.reset();
+    ++m_frame;
     m_batch->vertices.clear();
     m_batch->indices.clear();
     m_lastTexture = nullptr;
@@ -290,6 +312,9 @@ void SdlRenderer::endFrame() {
     flush();
     settleClear();
     if (m_presents) SDL_RenderPresent(m_renderer);
+    // Every couple of seconds, the upright copies of pictures no longer drawn go: a screen left keeps none.
+    if (m_frame % kUprightSweepFrames == 0)
+        for (SdlTextureData* data : m_registry->live) data->dropUprightBefore(m_frame - kUprightSweepFrames);
 }
 
 void SdlRenderer::settleClear() {
@@ -520,7 +545,7 @@ bool SdlRenderer::drawQuadAsCopy(SdlTextureData* data, const Vec2 p[4], const Ve
     const SdlTextureData::Derived* laid = nullptr;
     if (!plain) {
         const int ax = axisStep(a.x / w), ay = axisStep(a.y / w), bx = axisStep(b.x / h), by = axisStep(b.y / h);
-        if (ax != 2 && ay != 2 && bx != 2 && by != 2) laid = uprightFor(*data, m_renderer, src, ax, ay, bx, by);
+        if (ax != 2 && ay != 2 && bx != 2 && by != 2) laid = uprightFor(*data, m_renderer, src, ax, ay, bx, by, m_frame);
     }
     std::uint64_t key = 0;
     const bool opaque = replaces && regionKey(src, 0, key) && data->opaque.count(key) != 0;

@@ -3,6 +3,7 @@
 #include "engine/Renderer.h"
 #include "engine/sdl/Letterbox.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct SdlTextureData;
 /// everything as geometry. Quads a copy cannot express (skewed, per-corner colours, irregular texture coordinates)
 /// always go through geometry, so every path draws the same picture. Regions a sheet stores turned a quarter (or
 /// mirrored) are laid upright once per region, read back from the uploaded texture the first time they are
-/// drawn, and then copied instead of being rotated on every draw.
+/// drawn, and then copied instead of being rotated on every draw; a copy not drawn for two seconds is let go.
 ///
 /// A texture is decoded once, when it is prepared (`prepareTexture`) or else first drawn: its pixels are uploaded,
 /// the regions noted on it (`Texture2D::addRegion`) that are wholly opaque are remembered, and the decoded pixels
@@ -101,6 +102,7 @@ private:
     const Texture2D* m_lastTexture = nullptr;
     bool m_anyQuad = false;
     bool m_clearPending = false;
+    std::uint64_t m_frame = 0;
     bool m_splitQuads = false; ///< geometry quads as four triangles (works around a software-renderer fault)
 };
 
