@@ -96,8 +96,13 @@ GameRun::GameRun(const LaunchOptions& options)
         m_error = "no app package: set CRITTERPOP_PACKAGE or build the package target";
         return;
     }
+    // The data folder lives in memory where the machine has it, so that a busy disk shared with other work does not
+    // decide how long the game's saves take; the game's own file work still counts.
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "critterpop-bench-XXXXXX").string();
+    const std::filesystem::path memory("/dev/shm");
+    const std::filesystem::path temp =
+        std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path(ec);
+    std::string pattern = (temp / "critterpop-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         m_error = "cannot create a temporary data folder";
         return;

@@ -5,7 +5,8 @@
 // Both programs run as they are, with present_probe preloaded: it reports the time of every SDL_RenderPresent and
 // the colour of the frame's top-left pixel, which is black on the logo and lit on the title. The time runs from
 // just before the process is spawned. Needs a display (bench/report provides one with Xvfb when there is none).
-// The game gets a fresh data folder and the dummy audio driver. Nine rounds, taking turns; medians are reported.
+// The game gets a data folder of its own, made by a first launch that is shown apart, and the dummy audio driver.
+// Fifteen rounds, taking turns; medians are reported.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr double kLogoSeconds = 2.9;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kWaitMs = 15000;
@@ -119,27 +120,35 @@ int main()
         return 1;
     }
     std::error_code ec;
+    std::string data = (std::filesystem::temp_directory_path(ec) / "critterpop-launch-XXXXXX").string();
+    if (!mkdtemp(data.data())) return 1;
+    const std::vector<std::string> game = {CRITTERPOP_BENCH_GAME, "--assets", CRITTERPOP_BENCH_PACKAGE, "--data-dir", data};
+    // The very first launch makes the player's files; every launch after it, the usual one, finds them.
+    Shown first;
+    if (!run(game, true, first)) {
+        std::printf("bench/launch: the game did not show a frame\n");
+        std::filesystem::remove_all(data, ec);
+        return 1;
+    }
+    std::printf("  first launch, making the player's files: %.1f ms\n", double(first.first) / 1e6);
     std::vector<double> games, bares, ratios, titleFrames;
     for (int round = 0; round < kRounds; ++round) {
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "critterpop-launch-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return 1;
-        Shown game, bare;
-        const bool ok = run({CRITTERPOP_BENCH_GAME, "--assets", CRITTERPOP_BENCH_PACKAGE, "--data-dir", pattern}, true,
-                            game) &&
-                        run({CRITTERPOP_BENCH_BARE, "--window"}, false, bare);
-        std::filesystem::remove_all(pattern, ec);
-        if (!ok || !game.title) {
+        Shown shownGame, shownBare;
+        const bool ok = run(game, true, shownGame) && run({CRITTERPOP_BENCH_BARE, "--window"}, false, shownBare);
+        if (!ok || !shownGame.title) {
             std::printf("bench/launch: %s\n", !ok ? "a program did not show a frame" : "the title never showed");
+            std::filesystem::remove_all(data, ec);
             return 1;
         }
-        const double late = (double(game.title - game.first) / 1e9 - kLogoSeconds) / kFrameSeconds;
+        const double late = (double(shownGame.title - shownGame.first) / 1e9 - kLogoSeconds) / kFrameSeconds;
         std::printf("  round %d: game %.1f ms, bare %.1f ms, title at logo end %+.1f frames\n", round + 1,
-                    double(game.first) / 1e6, double(bare.first) / 1e6, late);
-        games.push_back(double(game.first) / 1e6);
-        bares.push_back(double(bare.first) / 1e6);
-        ratios.push_back(double(game.first) / double(bare.first));
+                    double(shownGame.first) / 1e6, double(shownBare.first) / 1e6, late);
+        games.push_back(double(shownGame.first) / 1e6);
+        bares.push_back(double(shownBare.first) / 1e6);
+        ratios.push_back(double(shownGame.first) / double(shownBare.first));
         titleFrames.push_back(late);
     }
+    std::filesystem::remove_all(data, ec);
     std::vector<double> sorted = ratios;
     std::sort(sorted.begin(), sorted.end());
     std::printf("P3 launch to first frame / bare SDL2 window presenting once  %.2f (goal <= 1.3)  %.1f / %.1f ms "

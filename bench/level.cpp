@@ -5,13 +5,16 @@
 // selection starts it, and a scripted player shoots every 45 frames until the level is won or lost (or 90 s have
 // passed). Every frame of the level counts, from its first to the one that ends it. The frame that builds the level
 // scene belongs to the screen before it and is shown apart. Forest 1 and Volcano 20 take turns for three rounds;
-// the median round decides.
+// the median round decides. Each run is a fresh process (`level --play STORY LEVEL`), as a player's session is:
+// what the game does only the first time it does something counts.
 #include "BenchGame.h"
 
 #include "GameLayer.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,18 +70,48 @@ bool play(const Level& which, Run& out, std::string& error)
     return true;
 }
 
+// Plays one level in a child process; false when it failed (its reason is printed).
+bool playApart(const std::string& self, const Level& which, Run& out)
+{
+    const std::string command =
+        "'" + self + "' --play " + std::to_string(which.story) + " " + std::to_string(which.level);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    bool read = false;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe)) {
+        if (std::sscanf(line, "run %lf %lf %lf %ld %ld %lf", &out.ratio, &out.worst, &out.median, &out.worstFrame,
+                        &out.frames, &out.build) == 6)
+            read = true;
+        else
+            std::fputs(line, stdout);
+    }
+    return pclose(pipe) == 0 && read;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--play") {
+        Run run;
+        std::string error;
+        if (!play(Level{"", std::atoi(argv[2]), std::atoi(argv[3])}, run, error)) {
+            std::printf("bench/level: level %s-%s: %s\n", argv[2], argv[3], error.c_str());
+            return 1;
+        }
+        std::printf("run %f %f %f %ld %ld %f\n", run.ratio, run.worst, run.median, run.worstFrame, run.frames, run.build);
+        return 0;
+    }
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     const Level levels[] = {{"Forest 1", 1, 1}, {"Volcano 20", 6, 20}};
     std::vector<Run> runs[2];
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
             Run run;
-            std::string error;
-            if (!play(levels[i], run, error)) {
-                std::printf("bench/level: %s: %s\n", levels[i].name, error.c_str());
+            if (!playApart(self, levels[i], run)) {
+                std::printf("bench/level: %s did not play through\n", levels[i].name);
                 return 1;
             }
             std::printf("  %-10s  %ld frames, median %.2f ms, worst %.2f ms (frame %ld) = %.1f x; building the scene "
