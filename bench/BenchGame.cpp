@@ -1,25 +1,19 @@
 #include "BenchGame.h"
 
+#include "AppHost.h"
+#include "ShellOptions.h"
+
 #include "GameApp.h"
-#include "GameEntry.h"
 #include "GameLayer.h"
 #include "StartLayer.h"
 #include "XmlManager.h"
 
-#include "engine/Application.h"
-#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/FontRasterizer.h"
 #include "engine/Log.h"
 #include "engine/NullRenderer.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/Touch.h"
-#include "engine/UserDefault.h"
-#include "engine/sdl/SdlFontRasterizer.h"
 #include "engine/sdl/SdlOffscreenTarget.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -113,10 +107,14 @@ GameRun::GameRun(const LaunchOptions& options)
     // The game's own log lines would drown the report.
     engine::setLogSink([](const std::string&) {});
     engine::Clock::setFixed(1700000000.0);
-    engine::FileUtils::getInstance()->setPackageRoot(package);
-    engine::FileUtils::getInstance()->setWritablePath(m_dataDir);
-    m_fonts = std::make_unique<engine::SdlFontRasterizer>();
-    engine::FontRasterizer::setCurrent(m_fonts.get());
+    shell::ShellOptions shellOptions;
+    shellOptions.assets = package;
+    shellOptions.dataDir = m_dataDir;
+    shellOptions.start = options.start;
+    shellOptions.story = options.story;
+    shellOptions.level = options.level;
+    m_host = std::make_unique<shell::AppHost>(shellOptions);
+    if (!m_host->prepare("critterpop", false, m_error)) return;
 
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(540.f, 960.f);
@@ -135,29 +133,15 @@ GameRun::GameRun(const LaunchOptions& options)
     } else {
         director->setRenderer(&renderer());
     }
-
-    GameLaunchOptions launch;
-    launch.start = options.start;
-    launch.story = options.story;
-    launch.level = options.level;
-    m_app.reset(createGameApplication(launch));
-    if (!m_app || !m_app->applicationDidFinishLaunching()) m_error = "the game did not launch";
+    m_host->launch(m_error);
 }
 
 GameRun::~GameRun()
 {
-    // Torn down in the order the shell uses; the offscreen renderer goes before the textures it uploaded.
+    // The offscreen renderer goes before the textures it uploaded; then the shell's own teardown.
     if (engine::Director::hasInstance()) engine::Director::getInstance()->setRenderer(nullptr);
     m_offscreen.reset();
-    if (engine::Director::hasInstance()) engine::Director::destroyInstance();
-    m_app.reset();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    engine::UserDefault::destroyInstance();
-    engine::FontRasterizer::setCurrent(nullptr);
-    m_fonts.reset();
-    engine::FileUtils::destroyInstance();
+    if (m_host) m_host->shutdown();
     engine::Clock::setSource({});
     engine::setLogSink({});
     if (!m_dataDir.empty()) {

@@ -1,4 +1,4 @@
-// The game launched for a measurement the way the shells launch it: a fresh data folder, the package this build
+// The game launched for a measurement by the shell's own host: a fresh data folder, the package this build
 // generated (or CRITTERPOP_PACKAGE), a fixed clock, silent logs, and the renderer in place before the launch, as
 // the window has it, so the logo scene sees the renderer it loads for.
 #pragma once
@@ -14,11 +14,13 @@
 class GameLayer;
 
 namespace engine {
-class Application;
 class NullRenderer;
-class SdlFontRasterizer;
 class SdlOffscreenTarget;
 } // namespace engine
+
+namespace shell {
+class AppHost;
+}
 
 namespace bench {
 
@@ -117,10 +119,9 @@ private:
     std::string m_error;
     std::string m_dataDir;
     long m_frames = 0;
-    std::unique_ptr<engine::SdlFontRasterizer> m_fonts;
+    std::unique_ptr<shell::AppHost> m_host;
     std::unique_ptr<engine::SdlOffscreenTarget> m_offscreen;
     std::unique_ptr<engine::NullRenderer> m_null;
-    std::unique_ptr<engine::Application> m_app;
 };
 
 /// A player who fires every 45 frames, fanning the aim across the board, so flights, landings, bursts and falls
