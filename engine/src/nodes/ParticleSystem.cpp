@@ -105,8 +105,8 @@ bool ParticleSettings::read(const ValueMap& dict, const std::string& textureFold
     const int blendSource = integer(dict, "blendFuncSource", kGlSrcAlpha);
     const int blendDestination = integer(dict, "blendFuncDestination", 771);
     blendMode = (blendDestination == kGlOne && (blendSource == kGlSrcAlpha || blendSource == kGlOne))
-                      ? BlendMode::Additive
-                      : BlendMode::Normal;
+                    ? BlendMode::Additive
+                    : BlendMode::Normal;
     startColor = colour(dict, "startColor");
     startColorVar = colour(dict, "startColorVariance");
     endColor = colour(dict, "finishColor");
@@ -245,7 +245,8 @@ void ParticleSystem::initParticle(Particle& p) {
     const float ttl = p.timeToLive;
     const float invLife = ttl > 0.f ? 1.f / ttl : 0.f;
 
-    p.pos = Vec2(m_settings.sourcePosition.x + m_settings.posVar.x * random11(), m_settings.sourcePosition.y + m_settings.posVar.y * random11());
+    const ParticleSettings& s = m_settings;
+    p.pos = Vec2(s.sourcePosition.x + s.posVar.x * random11(), s.sourcePosition.y + s.posVar.y * random11());
     switch (m_settings.positionType) {
     case PositionType::Free: p.startPos = getNodeToWorldTransform().apply(Vec2()); break;
     case PositionType::Relative: p.startPos = m_position; break;
@@ -290,7 +291,8 @@ void ParticleSystem::initParticle(Particle& p) {
     } else {
         const float startRadius = m_settings.startRadius + m_settings.startRadiusVar * random11();
         const float endRadius =
-            m_settings.endRadius == kStartRadiusEqualToEndRadius ? startRadius : m_settings.endRadius + m_settings.endRadiusVar * random11();
+            m_settings.endRadius == kStartRadiusEqualToEndRadius ? startRadius
+                                                                : m_settings.endRadius + m_settings.endRadiusVar * random11();
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) * invLife;
         p.angle = angle;
