@@ -18,6 +18,7 @@
 #include "RayCastClosestCallback.h"
 #include "ScreenShake.h"
 #include "SleepingRows.h"
+#include "TouchGuard.h"
 #include "VictoryDialog.h"
 #include "VisibleRect.h"
 #include "XmlManager.h"
@@ -1736,13 +1737,20 @@ void GameLayer::pauseCallBack(engine::Ref*)
         return;
     }
     m_bPause = false;
-    if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);
+    closePauseDialog();
     // Before the intro is over the board is not live yet: the intro starts it.
     if (!m_bIntroOver) return;
     m_bStart = true;
     setBoardVelocity(boardVelocity());
     schedule([this](float dt) { updateAllSpritePosition(dt); }, kBoardTimer, 0.05f);
     registerTouches();
+}
+
+void GameLayer::closePauseDialog()
+{
+    // However it closes (its Play, the pause button, a key, the end of the level), what the dialog covered must
+    // not take the rest of a tap on it.
+    if (engine::Node* dialog = getChildByTag(kTagPauseDialog)) TouchGuard::closeOverlay(dialog);
 }
 
 void GameLayer::onKeyBack()
@@ -1765,7 +1773,7 @@ void GameLayer::closePlay()
     m_pPowerUpBar = nullptr;
     if (m_bPause) {
         m_bPause = false;
-        if (getChildByTag(kTagPauseDialog)) removeChildByTag(kTagPauseDialog);
+        closePauseDialog();
     }
     // The rewards of a last landing would show over the dialog.
     extraAtionFinishRemoveLabel();

@@ -261,4 +261,6 @@ private:
     void destroyCellBody(int row, int col);
     // The end of play under a result dialog: no more pause, and nothing left flying, falling or showing over it.
     void closePlay();
+    // Takes the pause dialog off the layer, if it is up.
+    void closePauseDialog();
 };

@@ -411,7 +411,7 @@ void RoomLayer::menuCancelCallback(engine::Ref* sender)
 
 void RoomLayer::closeUnlockBox()
 {
-    removeChildByTag(kMessageBoxTag);
+    TouchGuard::closeOverlay(getChildByTag(kMessageBoxTag));
     m_bStoreOpen = getChildByTag(kStoreTag) != nullptr;
 }
 
@@ -426,7 +426,7 @@ void RoomLayer::showStoryPicture(int number)
 
 void RoomLayer::closeStore(StoreLayer* store)
 {
-    removeChild(store);
+    TouchGuard::closeOverlay(store);
     // An unlock box the store was opened from is still up, and still owns the screen.
     m_bStoreOpen = getChildByTag(kMessageBoxTag) != nullptr;
 }

@@ -7,6 +7,7 @@
 #include "ParticleManager.h"
 #include "Pay.h"
 #include "RoomLayer.h"
+#include "TouchGuard.h"
 
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -453,7 +454,7 @@ void StartLayer::menuCloseCallback(engine::Ref* sender)
     (void)sender;
     m_bInfoOpen = false;
     removeChildByTag(kInfoBackgroundTag);
-    removeChildByTag(kInfoTag);
+    TouchGuard::closeOverlay(getChildByTag(kInfoTag));
     if (m_pMainMenu) m_pMainMenu->setEnabled(true);
 }
 

@@ -409,7 +409,7 @@ void StoreLayer::showNoCoinDialog()
 void StoreLayer::closeNoCoinDialog()
 {
     m_bDialogShowing = false;
-    if (engine::Node* dialog = getChildByTag(TAG_NOCOIN_DIALOG)) removeChild(dialog, true);
+    TouchGuard::closeOverlay(getChildByTag(TAG_NOCOIN_DIALOG));
     if (engine::Node* cover = getChildByTag(TAG_NOCOIN_COVER)) removeChild(cover, true);
 }
 
@@ -429,6 +429,8 @@ void StoreLayer::menuRestoreCallback(engine::Ref* sender)
 void StoreLayer::menuBackCallback(engine::Ref* sender)
 {
     (void)sender;
+    // On its way out: no row is bought and no page turns meanwhile, and a second tap on Back does nothing.
+    TouchGuard::stopButtons(this);
     runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
                                        engine::CallFunc::create([this]() { finishedAction(); })));
 }
@@ -441,5 +443,5 @@ void StoreLayer::finishedAction()
     else if (getParent())
         engine::log("store: closed over a screen that does not track it (%s)",
                     m_eLayerType == LAYER_LEVEL ? "level" : "room");
-    removeFromParentAndCleanup(true);
+    TouchGuard::closeOverlay(this);
 }

@@ -3,5 +3,4 @@ list(APPEND GAME_STORE_SOURCES
   GameTableView.cpp
   StoreLayer.cpp
   Pay.cpp
-  TouchGuard.cpp
 )

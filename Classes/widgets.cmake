@@ -1,4 +1,5 @@
-# The level's widgets: the digit label, the score bar and the three dialogs. Paths are relative to Classes/.
+# The shared widgets: the digit label, the score bar, the three dialogs of a level and the touch guard every
+# overlay closes through. Paths are relative to Classes/.
 list(APPEND GAME_WIDGET_SOURCES
   Number.cpp
   GameProgress.cpp
@@ -6,4 +7,5 @@ list(APPEND GAME_WIDGET_SOURCES
   PauseDialog.cpp
   VictoryDialog.cpp
   FailureDialog.cpp
+  TouchGuard.cpp
 )

@@ -12,6 +12,7 @@
 #include "engine/LabelAtlas.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
@@ -907,6 +908,7 @@ TEST_F(Play, PauseButtonContinueButtonAndBackKeyToggleThePause)
     runFrames(1);
     EXPECT_EQ(layer->getChildByTag(5), nullptr);
 
+    runFrames(30); // what the closed dialog covered takes taps again
     tap(engine::Vec2(50, 920));
     runFrames(1);
     EXPECT_TRUE(layer->m_bPause);
@@ -992,6 +994,84 @@ TEST_F(Play, PauseIsGoneOnceTheLevelIsWonOrLost)
         for (const engine::Node* child : layer->getChildren())
             if (dynamic_cast<const engine::Menu*>(child)) pauseButton = true;
         EXPECT_FALSE(pauseButton);
+    }
+}
+
+namespace {
+
+// The buttons of a dialog, in the order it adds them, and where a finger finds each on the screen.
+std::vector<engine::MenuItem*> dialogButtons(const engine::Node* dialog)
+{
+    std::vector<engine::MenuItem*> buttons;
+    for (const engine::Node* child : dialog->getChildren())
+        if (dynamic_cast<const engine::Menu*>(child))
+            for (engine::Node* item : child->getChildren())
+                if (auto* button = dynamic_cast<engine::MenuItem*>(item)) buttons.push_back(button);
+    return buttons;
+}
+
+engine::Vec2 onScreen(const engine::MenuItem* button)
+{
+    const engine::Rect area = button->rect();
+    return button->getParent()->convertToWorldSpace(engine::Vec2(area.getMidX(), area.getMidY()));
+}
+
+} // namespace
+
+TEST_F(Play, AQuickDoubleTapOnADialogButtonActsOnceAndReachesNothingUnderIt)
+{
+    const std::string fixtures = std::string(GAME_TEST_FIXTURES) + "/progress/";
+    folders.writePackageFile("storyConfig.xml", gametest::readFile(fixtures + "storyConfig.xml"));
+    folders.writePackageFile("levelConfig.xml", gametest::readFile(fixtures + "levelConfig.xml"));
+    g_iProp_YSheet = 1; // a win with stars shows Next
+    enum Dialog { kPause, kVictory, kFailure };
+    struct Case {
+        const char* name;
+        Dialog dialog;
+        int button;
+    } cases[] = {
+        {"pause: Menu", kPause, 0},     {"pause: Retry", kPause, 1},     {"pause: Play", kPause, 2},
+        {"victory: Menu", kVictory, 0}, {"victory: Next", kVictory, 1}, {"victory: Retry", kVictory, 2},
+        {"failure: Menu", kFailure, 0}, {"failure: Retry", kFailure, 1},
+    };
+    for (const Case& c : cases) {
+        // A finger's double tap, and two taps that reach the game within one frame (a slow frame).
+        for (const bool oneFrame : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (oneFrame ? ", within one frame" : ""));
+            shareXmlManager()->m_dCurLevel = 1;
+            engine::RefPtr<GameLayer> layer(startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}})));
+            if (c.dialog == kPause) tap(engine::Vec2(50, 920));
+            if (c.dialog == kVictory) land(layer.get(), 1, 2, 4);
+            if (c.dialog == kFailure) layer->m_dRemainBubble = 0;
+            runUntilStill(layer.get());
+            runFrames(130); // the dialog has grown to its full size
+            const engine::Node* dialog = nullptr;
+            for (const engine::Node* child : layer->getChildren())
+                if (dynamic_cast<const BaseDialog*>(child)) dialog = child;
+            ASSERT_NE(dialog, nullptr);
+            const std::vector<engine::MenuItem*> buttons = dialogButtons(dialog);
+            ASSERT_GT(buttons.size(), static_cast<std::size_t>(c.button));
+            ASSERT_TRUE(buttons[c.button]->isVisible());
+            const engine::Vec2 at = onScreen(buttons[c.button]);
+            const int remain = layer->m_dRemainBubble;
+
+            int acted = 0;
+            engine::MenuItem::setActivationListener([&acted](engine::MenuItem&) { ++acted; });
+            tap(at);
+            if (!oneFrame) runFrames(9);
+            tap(at);
+            runFrames(30);
+            engine::MenuItem::setActivationListener(nullptr);
+
+            EXPECT_EQ(acted, 1);
+            EXPECT_EQ(layer->m_dRemainBubble, remain) << "a shot fired under the dialog";
+            EXPECT_FALSE(layer->m_bTouchEnded);
+            EXPECT_EQ(shareXmlManager()->m_dCurLevel, c.dialog == kVictory && c.button == 1 ? 2 : 1);
+            if (c.dialog == kPause && c.button == 2) {
+                EXPECT_FALSE(layer->m_bPause);
+                EXPECT_EQ(layer->getChildByTag(5), nullptr) << "the pause dialog opened again";
+            }
+        }
     }
 }
 

@@ -118,7 +118,9 @@ protected:
                        "bar_bg.png", "bar.png", "star_bg.png", "integration_star.png", "victory_bg.png",
                        "rescue_failure_bg.png", "rescue_failure_word.png", "pause_bg.png", "new_best.png",
                        "gift_normal.png", "gift_select.png", "ice_normal.png", "ice_select.png", "spider_normal.png",
-                       "spider_select.png", "Owned.png"});
+                       "spider_select.png", "Owned.png", "dlg_pause_normal.png", "dlg_pause_select.png",
+                       "return_room_normal.png", "return_room_select.png", "return_room_gray.png", "agame_normal.png",
+                       "again_select.png", "again_gray.png", "next_level_normal.png", "next_level_select.png"});
         engine::Scene* scene = GameLayer::scene();
         engine::Director::getInstance()->runWithScene(scene);
         return layerOf(scene);

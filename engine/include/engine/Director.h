@@ -36,6 +36,8 @@ enum class ResolutionPolicy {
 /// then timers), unless paused, and let the focus ring follow the screen, (3) draw the running scene and the
 /// focus ring between the renderer's beginFrame/endFrame, then hand the renderer one texture waiting to be
 /// prepared (see `TextureCache::prepareSoon`), (4) apply a pending scene change and drain the autorelease pool.
+/// Once an event of step 1 asks for a scene change (or the end), the events queued after it wait for the next
+/// frame: the screen that is leaving takes no more input.
 class Director {
 public:
     /// The director, created on first call. Main thread only.

@@ -24,7 +24,8 @@ public:
     virtual void onTouchCancelled(Touch* touch) { (void)touch; }
 };
 
-/// A handler that sees every touch not swallowed by a targeted handler, as sets.
+/// A handler that sees every touch not swallowed by a targeted handler, as sets. It gets the moves and the end of
+/// the touches it was given at their began only.
 class StandardTouchDelegate {
 public:
     virtual ~StandardTouchDelegate() = default;
@@ -41,7 +42,9 @@ public:
 /// Targeted handlers are asked first, in priority order (lower first; equal priorities in order of
 /// registration, earlier first). A handler that claims a touch gets its moves and end; if it swallows, no lower
 /// targeted handler and no standard handler sees that touch. Standard handlers then get the touches left, in
-/// the same priority order.
+/// the same priority order. A touch belongs for its whole life to those who were given its began: its moves and
+/// its end reach no handler that came later, and none that it was swallowed from (a dialog that took the finger
+/// and closed before it lifted leaves the rest of that touch to nobody).
 ///
 /// Handlers added during an event see the next event. A handler removed during an event is not called again
 /// (it may already be gone), and the lists are tidied after the event.
@@ -113,6 +116,7 @@ private:
         int priority = 0;
         bool removed = false;
         unsigned long order = 0;
+        std::vector<int> seen; // ids of live touches it was given at their began
     };
     std::vector<std::unique_ptr<Targeted>> m_targeted;
     std::vector<std::unique_ptr<Standard>> m_standard;
@@ -126,6 +130,8 @@ private:
 
     void applyPending();
     void sortLists();
+    // Drops every claim on touch `id` and every standard handler's hold of it.
+    void forgetOwners(int id);
 };
 
 } // namespace engine

@@ -445,6 +445,10 @@ void Director::dispatchInput()
     events.swap(m_inputQueue);
     std::vector<TouchDispatcher::TouchPoint> batch;
     TouchPhase batchPhase = TouchPhase::Began;
+    // A screen that asks to be replaced takes no more input: a second tap of the same frame would press its
+    // button again (a second "next level"). What follows waits for the next frame and the screens it shows.
+    const bool changePending = m_nextScene || m_endRequested;
+    auto leaving = [&] { return !changePending && (m_nextScene || m_endRequested); };
     auto flush = [&] {
         if (!batch.empty()) {
             m_focusNavigator->touched();
@@ -453,38 +457,43 @@ void Director::dispatchInput()
             batch.clear();
         }
     };
-    for (const QueuedEvent& event : events) {
-        if (event.kind != QueuedEvent::Kind::Touch) {
-            flush();
-            if (event.kind == QueuedEvent::Kind::DeviceKey) {
-                for (InputObserver* observer : m_inputObservers) {
-                    observer->onKeyEvent(event.key, event.fromKeyboard);
-                }
-                if (event.fromKeyboard) {
-                    m_focusNavigator->beginInput();
-                }
-                dispatchKey(event.key);
-            } else {
-                for (InputObserver* observer : m_inputObservers) {
-                    observer->onInputEvent(event.input);
-                }
-                dispatchInputEvent(event.input);
-            }
-            m_focusNavigator->invalidate();
-            continue;
-        }
-        for (InputObserver* observer : m_inputObservers) {
-            observer->onTouchEvent(event.phase, event.id, event.location);
-        }
+    std::size_t next = 0;
+    for (; next < events.size(); ++next) {
+        const QueuedEvent& event = events[next];
         const bool sameId = std::any_of(batch.begin(), batch.end(),
                                         [&](const TouchDispatcher::TouchPoint& p) { return p.id == event.id; });
-        if (!batch.empty() && (event.phase != batchPhase || sameId)) {
+        if (event.kind != QueuedEvent::Kind::Touch || (!batch.empty() && (event.phase != batchPhase || sameId))) {
             flush();
         }
-        batchPhase = event.phase;
-        batch.push_back({event.id, event.location});
+        if (leaving()) {
+            break;
+        }
+        if (event.kind == QueuedEvent::Kind::Touch) {
+            for (InputObserver* observer : m_inputObservers) {
+                observer->onTouchEvent(event.phase, event.id, event.location);
+            }
+            batchPhase = event.phase;
+            batch.push_back({event.id, event.location});
+            continue;
+        }
+        if (event.kind == QueuedEvent::Kind::DeviceKey) {
+            for (InputObserver* observer : m_inputObservers) {
+                observer->onKeyEvent(event.key, event.fromKeyboard);
+            }
+            if (event.fromKeyboard) {
+                m_focusNavigator->beginInput();
+            }
+            dispatchKey(event.key);
+        } else {
+            for (InputObserver* observer : m_inputObservers) {
+                observer->onInputEvent(event.input);
+            }
+            dispatchInputEvent(event.input);
+        }
+        m_focusNavigator->invalidate();
     }
     flush();
+    m_inputQueue.insert(m_inputQueue.begin(), events.begin() + static_cast<std::ptrdiff_t>(next), events.end());
 }
 
 void Director::dispatchInputEvent(InputEvent event)

@@ -170,6 +170,16 @@ void TouchDispatcher::applyPending()
     sortLists();
 }
 
+void TouchDispatcher::forgetOwners(int id)
+{
+    for (auto& entry : m_targeted) {
+        entry->claimed.erase(std::remove(entry->claimed.begin(), entry->claimed.end(), id), entry->claimed.end());
+    }
+    for (auto& entry : m_standard) {
+        entry->seen.erase(std::remove(entry->seen.begin(), entry->seen.end(), id), entry->seen.end());
+    }
+}
+
 bool TouchDispatcher::isUsableLocation(const Vec2& location)
 {
     // Written so that NaN fails too.
@@ -204,8 +214,9 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
         auto it = m_touches.find(point.id);
         if (phase == TouchPhase::Began) {
             if (it != m_touches.end()) {
-                // A began for a live id means the end got lost; start the touch over.
+                // A began for a live id means the end got lost; start the touch over, with no owner yet.
                 it->second->location = it->second->previousLocation = it->second->startLocation = point.location;
+                forgetOwners(point.id);
             } else {
                 auto touch = std::make_unique<Touch>();
                 touch->id = point.id;
@@ -287,16 +298,34 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
             }
         }
         if (!remaining.empty()) {
+            std::vector<Touch*> own;
             for (std::size_t i = 0; i < m_standard.size(); ++i) {
                 Standard* entry = m_standard[i].get();
                 if (entry->removed) {
                     continue;
                 }
+                own.clear();
+                for (Touch* touch : remaining) {
+                    const auto seen = std::find(entry->seen.begin(), entry->seen.end(), touch->id);
+                    if (phase == TouchPhase::Began) {
+                        if (seen == entry->seen.end()) {
+                            entry->seen.push_back(touch->id);
+                        }
+                    } else if (seen == entry->seen.end()) {
+                        continue;
+                    } else if (phase != TouchPhase::Moved) {
+                        entry->seen.erase(seen);
+                    }
+                    own.push_back(touch);
+                }
+                if (own.empty()) {
+                    continue;
+                }
                 switch (phase) {
-                case TouchPhase::Began: entry->delegate->onTouchesBegan(remaining); break;
-                case TouchPhase::Moved: entry->delegate->onTouchesMoved(remaining); break;
-                case TouchPhase::Ended: entry->delegate->onTouchesEnded(remaining); break;
-                case TouchPhase::Cancelled: entry->delegate->onTouchesCancelled(remaining); break;
+                case TouchPhase::Began: entry->delegate->onTouchesBegan(own); break;
+                case TouchPhase::Moved: entry->delegate->onTouchesMoved(own); break;
+                case TouchPhase::Ended: entry->delegate->onTouchesEnded(own); break;
+                case TouchPhase::Cancelled: entry->delegate->onTouchesCancelled(own); break;
                 }
             }
         }
@@ -308,10 +337,7 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (Touch* touch : touches) {
             const int id = touch->id;
-            for (auto& entry : m_targeted) {
-                entry->claimed.erase(std::remove(entry->claimed.begin(), entry->claimed.end(), id),
-                                     entry->claimed.end());
-            }
+            forgetOwners(id);
             m_touches.erase(id);
         }
     }

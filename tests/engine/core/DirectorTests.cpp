@@ -240,6 +240,55 @@ TEST_F(DirectorTest, FrameOrderIsInputThenTickThenDrawThenSceneChange)
     EXPECT_EQ(director()->getTotalFrames(), 1u);
 }
 
+TEST_F(DirectorTest, AScreenThatAsksToBeReplacedTakesNoMoreInputThatFrame)
+{
+    // Two taps within one frame on a button that leaves the screen: it acts once, and the second tap waits for
+    // the screen that comes next.
+    class Leaver : public Layer {
+    public:
+        Journal* journal = nullptr;
+        bool onTouchBegan(Touch*) override { return true; }
+        void onTouchEnded(Touch*) override
+        {
+            journal->push_back("leave");
+            Director::getInstance()->replaceScene(RecordingScene::create("next", journal));
+        }
+        void onKeyBack() override { journal->push_back("back"); }
+    };
+    class Watcher : public InputObserver {
+    public:
+        Journal* journal = nullptr;
+        void onTouchEvent(TouchPhase phase, int id, const Vec2&) override
+        {
+            journal->push_back("see " + std::to_string(int(phase)) + "/" + std::to_string(id));
+        }
+        void onKeyEvent(KeyCode, bool) override { journal->push_back("see key"); }
+        void onInputEvent(const InputEvent&) override {}
+    } watcher;
+    watcher.journal = &journal;
+    auto* layer = new Leaver();
+    layer->init();
+    layer->autorelease();
+    layer->journal = &journal;
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    director()->runWithScene(scene);
+    director()->addInputObserver(&watcher);
+    director()->pushTouchEvent(TouchPhase::Began, 0, Vec2(1.f, 1.f));
+    director()->pushTouchEvent(TouchPhase::Ended, 0, Vec2(1.f, 1.f));
+    director()->pushTouchEvent(TouchPhase::Began, 0, Vec2(1.f, 1.f));
+    director()->pushKeyEvent(KeyCode::Back);
+    director()->pushTouchEvent(TouchPhase::Ended, 0, Vec2(1.f, 1.f));
+    director()->mainLoop(kDt);
+    EXPECT_EQ(journal, (Journal{"see 0/0", "see 2/0", "leave", "next.enter", "next.finish"}));
+    journal.clear();
+    director()->mainLoop(kDt);
+    EXPECT_EQ(journal, (Journal{"see 0/0", "see key", "see 2/0", "next.draw"}));
+    director()->removeInputObserver(&watcher);
+}
+
 TEST_F(DirectorTest, InputObserversSeeEveryQueuedEventJustBeforeItsDispatch)
 {
     class Watcher : public InputObserver {

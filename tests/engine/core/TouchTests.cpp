@@ -191,6 +191,35 @@ TEST_F(TouchTest, HandlerRemovedDuringDispatchIsNotCalledAgain)
     EXPECT_FALSE(dispatcher.isRegistered(&selfRemover));
 }
 
+TEST_F(TouchTest, TheRestOfATouchGoesOnlyToTheHandlersGivenItsBegan)
+{
+    // A dialog takes the finger and closes before it lifts: the screen under it gets no end without a began.
+    Handler dialog("dialog", &journal, true);
+    SetHandler screen("screen", &journal);
+    dispatcher.addTargetedDelegate(&dialog, 0, true);
+    dispatcher.addStandardDelegate(&screen, 0);
+    dispatcher.handleTouch(TouchPhase::Began, 0, Vec2());
+    dispatcher.removeDelegate(&dialog);
+    dispatcher.handleTouch(TouchPhase::Moved, 0, Vec2(5.f, 0.f));
+    dispatcher.handleTouch(TouchPhase::Ended, 0, Vec2(5.f, 0.f));
+    // A handler registered while a finger is down gets nothing of that finger, and the next finger whole.
+    SetHandler late("late", &journal);
+    dispatcher.handleTouch(TouchPhase::Began, 1, Vec2());
+    dispatcher.addStandardDelegate(&late, 0);
+    dispatcher.handleTouch(TouchPhase::Ended, 1, Vec2());
+    tap(2);
+    // A finger whose end got lost starts over: whoever had it before has to be given the new began.
+    Handler taker("taker", &journal, true);
+    dispatcher.handleTouch(TouchPhase::Began, 3, Vec2());
+    dispatcher.addTargetedDelegate(&taker, -1, true);
+    dispatcher.handleTouch(TouchPhase::Began, 3, Vec2());
+    dispatcher.handleTouch(TouchPhase::Ended, 3, Vec2());
+    EXPECT_EQ(journal, (Journal{"dialog.began#0", "screen.began#1", "screen.ended#1", "screen.began#2", "late.began#2",
+                                "screen.moved#2", "late.moved#2", "screen.ended#2", "late.ended#2", "screen.began#3",
+                                "late.began#3", "taker.began#3", "taker.ended#3"}));
+    EXPECT_EQ(dispatcher.getActiveTouchCount(), 0u);
+}
+
 namespace {
 
 class TouchLayer : public Layer {

@@ -327,6 +327,7 @@ TEST_F(Menus, LockedStoryOffersToOpenForSixHundredCoins)
 
     // 599 coins: the coin page of the store opens over the box and nothing is taken.
     g_iCoin = 599;
+    runSeconds(0.5f); // what the closed box covered takes taps again
     tap({270, 507});
     layer->menuConfirmCallback(nullptr);
     auto* store = dynamic_cast<StoreLayer*>(layer->getChildByTag(1314));
@@ -361,7 +362,8 @@ TEST_F(Menus, LockedStoryOffersToOpenForSixHundredCoins)
     EXPECT_TRUE(gametest::showsFrame(item->getNormalImage(), "Open.png"));
     EXPECT_TRUE(item->getNormalImage()->getChildren().empty());
 
-    // The next tap on the page opens its level selection.
+    // The next tap on the page, once the closed box lets it through, opens its level selection.
+    runSeconds(0.5f);
     tap({270, 507});
     EXPECT_TRUE(fading());
     EXPECT_NE(running<LevelLayer>(), nullptr);
@@ -565,6 +567,7 @@ TEST_F(Menus, InformationPanelBlocksTheMainMenuUntilClosed)
     EXPECT_FALSE(layer->m_bInfoOpen);
     EXPECT_EQ(layer->getChildByTag(StartLayer::kInfoTag), nullptr);
     EXPECT_EQ(layer->getChildByTag(StartLayer::kInfoBackgroundTag), nullptr);
+    runSeconds(0.5f); // what the closed panel covered takes taps again
     tap({70, 890});
     EXPECT_FALSE(g_bAllowedMusic);
 }
@@ -692,6 +695,7 @@ TEST_F(SceneFixture, PackagedRunFromTheLogoThroughTheMenusIntoALevel)
     runFrames(1);
     EXPECT_FALSE(room->m_bStoreOpen);
 
+    runSeconds(0.5f); // what the closed store covered takes taps again
     tapAt({270, 507}); // Forest
     runSeconds(1.1f);
     ASSERT_TRUE(layerIs(static_cast<LevelLayer*>(nullptr)));
