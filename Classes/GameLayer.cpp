@@ -1653,7 +1653,7 @@ void GameLayer::judgeIsVictory()
     setTouchEnabled(false);
     if (moving) return;
 
-    closePlay();
+    closePlay(true);
     if (m_pHighLine) removeChild(m_pHighLine);
     m_pHighLine = nullptr;
     if (m_pCurSprite) removeChild(m_pCurSprite);
@@ -1691,7 +1691,7 @@ void GameLayer::judgeIsFailure()
     if (!lost) return;
 
     m_fSpeed = 0.0f;
-    closePlay();
+    closePlay(false);
     GameSound::playEffect("failure");
     if (FailureDialog* dialog = FailureDialog::create(5)) {
         popUpCentred(dialog);
@@ -1765,11 +1765,11 @@ void GameLayer::onKeyBack()
 
 bool GameLayer::isOver() const { return m_bVictory != 0 || m_bFailure != 0; }
 
-void GameLayer::closePlay()
+void GameLayer::closePlay(bool won)
 {
     if (m_pPauseMenu) removeChild(m_pPauseMenu);
     m_pPauseMenu = nullptr;
-    if (m_pPowerUpBar) m_pPowerUpBar->leaveLevel();
+    if (m_pPowerUpBar) m_pPowerUpBar->leaveLevel(won);
     m_pPowerUpBar = nullptr;
     if (m_bPause) {
         m_bPause = false;

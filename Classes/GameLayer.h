@@ -259,8 +259,9 @@ private:
     void followBoard(b2Body* body, float vy);
     // Destroys the body of cell (row, col), if it has one.
     void destroyCellBody(int row, int col);
-    // The end of play under a result dialog: no more pause, and nothing left flying, falling or showing over it.
-    void closePlay();
+    // The end of play under a result dialog (`won` or lost): no more pause, the power-ups settled, and nothing
+    // left flying, falling or showing over it.
+    void closePlay(bool won);
     // Takes the pause dialog off the layer, if it is up.
     void closePauseDialog();
 };

@@ -71,12 +71,11 @@ float foldBetweenWalls(float x)
     return kWallMargin + (t <= span ? t : 2 * span - t);
 }
 
-// One use of `prop`, with the coins it brings: both change in one step and are saved at once, before the power-up
-// acts. False when none is owned.
-bool spend(PropKind prop, int coins, const char* name)
+// One use of `prop`, saved at once, before the power-up acts. False when none is owned.
+bool spend(PropKind prop, const char* name)
 {
     engine::log("power-up: %s used", name);
-    return changeInventory(coins, prop, -1);
+    return changeProp(prop, -1);
 }
 
 } // namespace
@@ -100,7 +99,7 @@ Number* PowerUpBar::addOwnedCount(engine::Node* parent, const engine::Vec2& cent
 
 PowerUpBar::PowerUpBar()
     : m_pOwner(nullptr), m_pGiftItem(nullptr), m_pIceItem(nullptr), m_pSpiderItem(nullptr), m_pGiftCount(nullptr),
-      m_pIceCount(nullptr), m_pSpiderCount(nullptr), m_fIceLeft(0.0f), m_dGiftCoins(0)
+      m_pIceCount(nullptr), m_pSpiderCount(nullptr), m_fIceLeft(0.0f), m_bGiftUsed(false)
 {
 }
 
@@ -156,7 +155,7 @@ void PowerUpBar::refresh()
         int owned;
         bool usable;
     };
-    const Button buttons[] = {{m_pGiftItem, m_pGiftCount, g_iProp_Gift, true},
+    const Button buttons[] = {{m_pGiftItem, m_pGiftCount, g_iProp_Gift, !m_bGiftUsed},
                               {m_pIceItem, m_pIceCount, g_iProp_Ice, !isHoldingBoard()},
                               {m_pSpiderItem, m_pSpiderCount, g_iProp_Sprite, true}};
     for (const Button& b : buttons) {
@@ -183,14 +182,14 @@ void PowerUpBar::update(float dt)
 
 void PowerUpBar::useGift()
 {
-    if (!isLevelLive() || g_iProp_Gift <= 0 || !spend(PROP_GIFT, kGiftCoins, "gift")) return;
-    m_dGiftCoins += kGiftCoins;
+    if (!isLevelLive() || m_bGiftUsed || g_iProp_Gift <= 0 || !spend(PROP_GIFT, "gift")) return;
+    m_bGiftUsed = true;
     refresh();
 }
 
 void PowerUpBar::useIce()
 {
-    if (!isLevelLive() || g_iProp_Ice <= 0 || isHoldingBoard() || !spend(PROP_ICE, 0, "ice")) return;
+    if (!isLevelLive() || g_iProp_Ice <= 0 || isHoldingBoard() || !spend(PROP_ICE, "ice")) return;
     m_fIceLeft = kIceSeconds;
     refresh();
     GameSound::playEffect("ice");
@@ -246,7 +245,7 @@ void PowerUpBar::useSpider()
 {
     if (!isLevelLive() || g_iProp_Sprite <= 0) return;
     const tagRowCol prey = findSpiderPrey();
-    if (prey.row < 0 || !spend(PROP_SPRITE, 0, "spider")) return;
+    if (prey.row < 0 || !spend(PROP_SPRITE, "spider")) return;
     refresh();
 
     GameLayer* layer = m_pOwner;
@@ -280,12 +279,18 @@ void PowerUpBar::useSpider()
     layer->addChild(spider, 3);
 }
 
-void PowerUpBar::leaveLevel()
+void PowerUpBar::leaveLevel(bool won)
 {
     // Held by the caller's reference until the end of this call, whatever removing it does.
     engine::RefPtr<PowerUpBar> keep(this);
     if (getParent()) getParent()->removeChild(this);
-    if (m_dGiftCoins <= 0 || !m_pGiftItem) return;
+    if (!won || !m_bGiftUsed) return;
+    engine::log("power-up: the gift pays %d coins", kGiftCoins);
+    if (!changeCoins(kGiftCoins)) {
+        engine::log("power-up: the gift's coins were refused");
+        return;
+    }
+    if (!m_pGiftItem) return;
     GameSound::playEffect("coin");
     engine::Node* reward = engine::Node::create();
     if (!reward) return;
@@ -299,7 +304,7 @@ void PowerUpBar::leaveLevel()
         amount->setOffsetX(0.1f);
         amount->setScale(0.7f);
         amount->setCascadeOpacityEnabled(true);
-        amount->setNumber(m_dGiftCoins);
+        amount->setNumber(kGiftCoins);
         reward->addChild(amount);
     }
     reward->setPosition(m_pGiftItem->getPosition());

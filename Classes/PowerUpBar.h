@@ -19,8 +19,10 @@ class Touch;
 // - Ice holds the board still for 10 s of play (a pause stops the count).
 // - Spider eats the lowest bubble in the column the sight line points into, half a second after it lands there;
 //   what that bubble held up falls. With nothing in that column it stays in its box.
-// - Gift puts 100 coins in the purse at once (saved with the spent gift, so leaving the level early loses
-//   nothing) and shows them when the level ends.
+// - Gift: one a level. It is spent (and saved) when used, and its 100 coins are paid when the level is won, in
+//   one save at the level's end, and shown rising from its button. A level lost or left after using it pays
+//   nothing: bought for less than it pays, a gift paid at once could be used, the level left and the next gift
+//   used without end.
 //
 // The buttons are ordinary menu items, and the row asks for taps ahead of the layer's aiming like any menu. When
 // the level ends the row leaves with the pause button (`leaveLevel`).
@@ -36,13 +38,15 @@ public:
 
     // Counts the ice down while the level is live.
     void update(float dt) override;
-    // The level is over: shows on it the coins this level's gifts brought, and removes the row from it.
-    void leaveLevel();
+    // The level is over: removes the row from it and, when `won` and a gift was used, pays the gift's coins
+    // and shows them on the level.
+    void leaveLevel(bool won);
     // Also claims a touch on a button that cannot be pressed now, so it never reaches the aiming below.
     bool onTouchBegan(engine::Touch* touch) override;
 
     // The three uses; each does nothing (and spends nothing) when the level is not live, none is owned or, for
-    // the ice, the board is already held. The spider also refuses a column without a bubble.
+    // the ice, the board is already held, for the gift, one was used in this level. The spider also refuses a
+    // column without a bubble.
     void useGift();
     void useIce();
     void useSpider();
@@ -50,8 +54,8 @@ public:
     // True while the ice holds the board.
     bool isHoldingBoard() const { return m_fIceLeft > 0.0f; }
     float getIceLeft() const { return m_fIceLeft; }
-    // Coins the gifts of this level have added.
-    int getGiftCoins() const { return m_dGiftCoins; }
+    // A gift was used in this level: its coins wait for the win.
+    bool isGiftUsed() const { return m_bGiftUsed; }
     // The cell the spider would go for now, or (-1, -1).
     tagRowCol findSpiderPrey() const;
 
@@ -82,5 +86,5 @@ private:
     Number* m_pIceCount;
     Number* m_pSpiderCount;
     float m_fIceLeft;
-    int m_dGiftCoins;
+    bool m_bGiftUsed;
 };

@@ -162,12 +162,12 @@ TEST_F(HeadlessRun, PropsSpentAndBestScoresLiveOnAfterARelaunch) {
                               " --start level --story 1 --level 1 --clock 1700000000 --state -";
 
     // First run: the three power-ups are used (the row lies right of the shooter; a second finger aims the
-    // spider at the rabbits and never lets go), then the run ends.
+    // spider at the rabbits and never lets go), then the run ends: the level unwon, the gift pays nothing.
     script("use.txt", "3.2 down 376 116\n3.25 up 376 116\n3.4 down 434 116\n3.45 up 434 116\n"
                       "3.5 down 270 600 1\n3.6 down 492 116\n3.65 up 492 116\n");
     RunResult first = run(level + " --seconds 4.5 --input " + file("use.txt"));
     ASSERT_EQ(first.status, 0) << first.err;
-    const char* spent = "\"inventory\":{\"coin\":400,\"gift\":0,\"wsheet\":0,\"ysheet\":0,\"ice\":0,\"sprite\":0}";
+    const char* spent = "\"inventory\":{\"coin\":300,\"gift\":0,\"wsheet\":0,\"ysheet\":0,\"ice\":0,\"sprite\":0}";
     EXPECT_NE(first.out.find(spent), std::string::npos) << first.out;
 
     // Second run: the spent props stay spent, and a straight shot wins the level with a best score.

@@ -1,5 +1,5 @@
-// The level's power-up row: ice holds the board, the spider eats where the player aims, the gift pays coins;
-// each use is spent from the inventory and on disk at once.
+// The level's power-up row: ice holds the board, the spider eats where the player aims, the gift pays coins
+// for a win; each use is spent from the inventory and on disk at once.
 #include "PowerUpBar.h"
 #include "SceneSupport.h"
 #include "UserData.h"
@@ -153,30 +153,49 @@ TEST_F(PowerUps, SpiderWithNothingToEatStaysInItsBox)
     EXPECT_EQ(g_iProp_Sprite, 1);
 }
 
-TEST_F(PowerUps, GiftPaysAtOnceAndShowsItsCoinsWhenTheLevelEnds)
+TEST_F(PowerUps, AGiftIsOneALevelSpentAtOnceAndPaysOnlyWhenTheLevelIsWon)
 {
-    g_iProp_Gift = 2;
-    GameLayer* layer = startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}}));
-    PowerUpBar* bar = layer->m_pPowerUpBar;
-    press(bar->getGiftItem());
-    press(bar->getGiftItem());
-    EXPECT_EQ(g_iProp_Gift, 0);
-    EXPECT_EQ(g_iCoin, 500);
-    EXPECT_EQ(bar->getGiftCoins(), 200);
-    EXPECT_FALSE(bar->getGiftItem()->isEnabled()) << "none left";
+    // Bought for 60 coins, a gift that paid 100 at once could be used, the level left and the next one used for
+    // ever.
+    enum End { kWon, kLost, kLeft };
+    struct Case {
+        const char* name;
+        End end;
+        int coins; // after the level, in the game and on disk
+    } cases[] = {{"won", kWon, 400}, {"lost", kLost, 300}, {"left for the same level again", kLeft, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_iProp_Gift = 2;
+        g_iCoin = 300;
+        ASSERT_TRUE(changeCoins(0)); // both stored
+        GameLayer* layer = startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}}));
+        PowerUpBar* bar = layer->m_pPowerUpBar;
+        press(bar->getGiftItem());
+        press(bar->getGiftItem());
+        EXPECT_EQ(g_iProp_Gift, 1) << "one gift a level";
+        EXPECT_TRUE(bar->isGiftUsed());
+        EXPECT_FALSE(bar->getGiftItem()->isEnabled());
+        EXPECT_EQ(g_iCoin, 300) << "the coins wait for the win";
+        EXPECT_EQ(gametest::storedInventory(folders), "0|300|1|0|0|0|0\n") << "spent on disk at once";
 
-    engine::LogCapture log;
-    land(layer, 1, 2, 4);
-    runUntilStill(layer);
-    runFrames(2);
-    ASSERT_EQ(layer->m_bVictory, 1);
-    EXPECT_TRUE(log.contains("effect coin"));
-    EXPECT_EQ(layer->m_pPowerUpBar, nullptr) << "the row leaves with the end of the level";
-
-    // Spent and paid are on disk already, whatever happens to the level now.
-    relaunchInventory();
-    EXPECT_EQ(g_iProp_Gift, 0);
-    EXPECT_EQ(g_iCoin, 500);
+        engine::LogCapture log;
+        if (c.end == kWon) land(layer, 1, 2, 4);
+        if (c.end == kLost) layer->m_dRemainBubble = 0;
+        if (c.end == kLeft) {
+            layer->pauseCallBack(nullptr);
+            layer = startLive(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}})); // as its Retry does
+            EXPECT_TRUE(layer->m_pPowerUpBar->getGiftItem()->isEnabled()) << "a new level takes a gift again";
+        }
+        runUntilStill(layer);
+        runFrames(2);
+        EXPECT_EQ(layer->m_bVictory, c.end == kWon ? 1 : 0);
+        EXPECT_EQ(g_iCoin, c.coins);
+        EXPECT_EQ(log.contains("effect coin"), c.end == kWon) << "the coins rise from the gift's button";
+        relaunchInventory();
+        EXPECT_EQ(g_iCoin, c.coins);
+        EXPECT_EQ(g_iProp_Gift, 1);
+        engine::Director::destroyInstance();
+    }
 }
 
 TEST_F(PowerUps, TheRowWaitsForTheLiveLevelAndASpentButtonTakesItsTap)

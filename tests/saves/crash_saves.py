@@ -28,7 +28,7 @@ SCENARIOS = {
             [(300, 0)], None),
     "purchase": (savetest.PURCHASE, savetest.PURCHASE_SECONDS, [], "store: buying prop ",
                  [(0, [0])], savetest.PURCHASE_STATES, None),
-    "gift": (savetest.GIFT, savetest.GIFT_SECONDS, savetest.LEVEL, "power-up: gift used", [(0, [0])],
+    "gift": (savetest.GIFT, savetest.GIFT_SECONDS, savetest.LEVEL, "power-up: gift used", [(0, [0]), (1, [2, 0])],
              savetest.GIFT_STATES, savetest.give_gift),
 }
 TRACED = "%file,%desc,fsync,fdatasync"

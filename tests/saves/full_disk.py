@@ -37,8 +37,8 @@ CASES = [
      OLD_INVENTORY),
     # The row is in; the next start puts "num" right.
     ("UserDefault.xml", "purchase", ("write", "fsync", "close"), ["UserDefault.xml"], OLD_PROGRESS, NEW_INVENTORY),
-    # "num" follows only a stored change: the spent gift and its coins stay as they were on disk.
-    ("UserData.db", "gift", ("write", "fsync"), ["UserData.db", "UserDefault.xml"], OLD_PROGRESS,
+    # "num" follows only a stored change: the spent gift and the coins its win paid stay as they were on disk.
+    ("UserData.db", "gift", ("write", "fsync"), ["UserData.db", "UserDefault.xml"], NEW_PROGRESS,
      savetest.GIFT_STATES[0]),
     ("bestScores.xml", "win", ("write", "fsync", "close"), ["bestScores.xml"], NEW_PROGRESS, OLD_INVENTORY),
 ]

@@ -28,11 +28,12 @@ LEVEL = ["--start", "level", "--story", "1", "--level", "1"]
 # The level shot straight up: won with two stars.
 WIN = "3.5 down 256 600\n3.6 up 256 600\n"
 WIN_SECONDS = 8.0
-# The level's gift button, once the level is live: one gift spent for 100 coins.
-GIFT = "3.2 down 376 116\n3.25 up 376 116\n"
-GIFT_SECONDS = 4.0
-# What the inventory may be after the gift run, from a data folder given one gift: (coins, gift).
-GIFT_STATES = [(300, 1), (400, 0)]
+# The level's gift button, once the level is live: one gift spent, and its 100 coins paid by the win that follows.
+GIFT = "3.2 down 376 116\n3.25 up 376 116\n" + WIN
+GIFT_SECONDS = WIN_SECONDS
+# What the inventory may be after the gift run, from a data folder given one gift: (coins, gift). Stopped between
+# the gift used and the win, the level never paid it.
+GIFT_STATES = [(300, 1), (300, 0), (400, 0)]
 
 # Title, Start, Shop (props page), buy the first prop (60 coins), the Coins tab, buy the first pack (100 coins,
 # approved by the payment sandbox in the next frame).

@@ -112,7 +112,7 @@ namespace {
 void propCard(cairo_t* cr, int w, int h, int kind)
 {
     static const char* names[] = {"Lucky Gift", "White Sheep", "Golden Sheep", "Ice Pop", "Spider Pal"};
-    static const char* lines[] = {"A gift of 100 coins", "Points x1.1 all level", "Points x2.5 all level",
+    static const char* lines[] = {"100 coins when you win, one a level", "Points x1.1 all level", "Points x2.5 all level",
                                   "Holds the board 10 s", "Eats a low bubble"};
     static const std::uint32_t colors[] = {0xff5f8f, 0x8fa8c8, 0xffb52a, 0x4fb8ff, 0xa77cf0};
     Rgb c = hex(colors[kind]);
