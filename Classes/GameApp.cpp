@@ -3,6 +3,7 @@
 #include "GameGlobals.h"
 #include "GameLayer.h"
 #include "GameSound.h"
+#include "LevelLayer.h"
 #include "LogoLayer.h"
 #include "RobotPlayer.h"
 #include "UserData.h"
@@ -14,6 +15,13 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+
+namespace {
+
+// Who hears of the levels the game starts by itself (a recording).
+std::function<void(int story, int level)> s_levelStartObserver;
+
+} // namespace
 
 GameApp::GameApp(const GameLaunchOptions& options) : m_options(options) {}
 
@@ -99,6 +107,16 @@ GameLayer* GameApp::runningGameLayer()
     return nullptr;
 }
 
+void GameApp::startLevel(int story, int level)
+{
+    XmlManager* xml = shareXmlManager();
+    xml->m_dCurStory = story;
+    xml->m_dCurLevel = level;
+    g_bAllowedExit = false;
+    LevelLayer::fadeTo(GameLayer::scene());
+    if (s_levelStartObserver) s_levelStartObserver(story, level);
+}
+
 void GameApp::fillState(engine::Json& state) const
 {
     if (const GameLayer* layer = runningGameLayer()) {
@@ -143,3 +161,10 @@ engine::Application* createGameApplication(const GameLaunchOptions& options)
 {
     return new GameApp(options);
 }
+
+void setLevelStartObserver(const std::function<void(int story, int level)>& observer)
+{
+    s_levelStartObserver = observer;
+}
+
+void startGameLevel(int story, int level) { GameApp::startLevel(story, level); }

@@ -25,6 +25,9 @@ public:
 
     // The level layer of the running scene, or null.
     static GameLayer* runningGameLayer();
+    // Starts level `level` of story `story` through the fade, as the robot does from the title, and tells the
+    // level-start observer (GameEntry.h).
+    static void startLevel(int story, int level);
 
     // The robot player of a demo run, or null.
     RobotPlayer* getRobot() const { return m_pRobot.get(); }

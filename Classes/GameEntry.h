@@ -24,3 +24,11 @@ struct GameLaunchOptions {
 
 // The game's application object; the caller owns it.
 engine::Application* createGameApplication(const GameLaunchOptions& options);
+
+// Told of every level the game starts by itself (the robot's start from the title), so that a recording can
+// write it down; an empty function stops it. Main thread.
+void setLevelStartObserver(const std::function<void(int story, int level)>& observer);
+
+// Starts level `level` of story `story` the way the robot starts it from the title, through the fade from the
+// screen shown: what a replay plays for a recorded start. Main thread, once the game has launched.
+void startGameLevel(int story, int level);

@@ -1,6 +1,5 @@
 #include "RobotPlayer.h"
 
-#include "LevelLayer.h"
 #include "GameApp.h"
 #include "GameGlobals.h"
 #include "GameLayer.h"
@@ -154,9 +153,9 @@ void RobotPlayer::startFromTitle(float dt)
     if (m_fOnTitle < kTitleSeconds) return;
     const XmlManager* xml = shareXmlManager();
     engine::log("robot: playing story %d level %d", xml->m_dCurStory, xml->m_dCurLevel);
-    g_bAllowedExit = false;
     m_bLevelStarted = true;
-    LevelLayer::fadeTo(GameLayer::scene());
+    // No finger does this: a recording writes the start down for its replay.
+    GameApp::startLevel(xml->m_dCurStory, xml->m_dCurLevel);
 }
 
 void RobotPlayer::onTouchEvent(engine::TouchPhase, int id, const engine::Vec2&)

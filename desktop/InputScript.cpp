@@ -2,6 +2,10 @@
 
 #include "ShellOptions.h"
 
+#if CRITTERPOP_HAVE_GAME
+#include "GameEntry.h"
+#endif
+
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -175,6 +179,18 @@ bool parseLine(const std::vector<std::string>& words, ScriptEvent& e, bool& pres
         e.kind = kind == "background" ? ScriptEvent::Kind::Background : ScriptEvent::Kind::Foreground;
         return true;
     }
+    if (kind == "play") {
+        double story = 0, level = 0;
+        if (words.size() != 4 || !parseNumber(words[2], story) || !parseNumber(words[3], level) || story < 1 ||
+            level < 1 || story > 1e9 || level > 1e9 || std::floor(story) != story || std::floor(level) != level) {
+            reason = "'play' needs <story> <level>, whole numbers of 1 or more";
+            return false;
+        }
+        e.kind = ScriptEvent::Kind::Play;
+        e.story = int(story);
+        e.level = int(level);
+        return true;
+    }
     reason = "unknown event '" + kind + "'";
     return false;
 }
@@ -274,6 +290,11 @@ void deliverScriptEvent(const ScriptEvent& e, engine::Application* app) {
     case ScriptEvent::Kind::Foreground:
         if (app) app->applicationWillEnterForeground();
         break;
+    case ScriptEvent::Kind::Play:
+#if CRITTERPOP_HAVE_GAME
+        if (app) startGameLevel(e.story, e.level);
+#endif
+        break;
     }
 }
 
@@ -329,6 +350,12 @@ std::string inputLine(double time, const engine::InputEvent& event) {
                       double(event.value));
         break;
     }
+    return line;
+}
+
+std::string playLine(double time, int story, int level) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f play %d %d", time, story, level);
     return line;
 }
 

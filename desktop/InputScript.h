@@ -23,7 +23,7 @@ constexpr double kKeyPressSeconds = 1.0 / 60.0;
 /// One event of a headless input script. Keys and gamepads are named as SDL names them and kept as SDL's codes,
 /// so the runner hands them to the window's own translation (`engine::SdlInput`).
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, PadDown, PadUp, Axis, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, PadDown, PadUp, Axis, Background, Foreground, Play };
     double time = 0.0; ///< seconds of game time
     Kind kind = Kind::Down;
     engine::Vec2 point;     ///< design points, origin bottom left (touches only)
@@ -32,6 +32,8 @@ struct ScriptEvent {
     unsigned modifiers = 0; ///< SDL key modifiers held with the key (`key Ctrl+S`)
     bool repeat = false;    ///< a key-down the system repeats (`keyrepeat`, as recordings write them)
     double value = 0.0;     ///< axis position, -1 to 1
+    int story = 0;          ///< story and level of a level started by the game itself (`play` only)
+    int level = 0;
     int line = 0;           ///< line number in the script, from 1
 };
 
@@ -50,7 +52,7 @@ bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, 
 
 /// Hands one event to the game: touches, keys and pads are queued for the next frame (keys and pads as the
 /// SDL events a window would get), going to the background or coming back calls the application (`app` may be
-/// null) at once.
+/// null) at once, and so does a level the game started by itself (`play`, the robot's start from the title).
 void deliverScriptEvent(const ScriptEvent& event, engine::Application* app);
 
 /// The script line of a touch (`<t> down|move|up|cancel <x> <y> <id>`), a device key (`<t> keydown back|menu`,
@@ -61,5 +63,7 @@ std::string keyLine(double time, engine::KeyCode key, bool fromKeyboard);
 std::string inputLine(double time, const engine::InputEvent& event);
 /// The script line of going to the background (`background`) or coming back (`foreground`).
 std::string lifecycleLine(double time, bool background);
+/// The script line of a level the game started by itself (`<t> play <story> <level>`).
+std::string playLine(double time, int story, int level);
 
 } // namespace shell

@@ -2,6 +2,10 @@
 
 #include "InputScript.h"
 
+#if CRITTERPOP_HAVE_GAME
+#include "GameEntry.h"
+#endif
+
 #include "engine/Clock.h"
 #include "engine/Director.h"
 
@@ -136,7 +140,11 @@ bool prepareReplayOptions(ShellOptions& options, std::string& error) {
 ReplayRecorder::ReplayRecorder(std::function<double()> gameTime) : m_gameTime(std::move(gameTime)) {}
 
 ReplayRecorder::~ReplayRecorder() {
-    if (m_open && engine::Director::hasInstance()) engine::Director::getInstance()->removeInputObserver(this);
+    if (!m_open) return;
+    if (engine::Director::hasInstance()) engine::Director::getInstance()->removeInputObserver(this);
+#if CRITTERPOP_HAVE_GAME
+    setLevelStartObserver({});
+#endif
 }
 
 bool ReplayRecorder::open(const std::string& path, const ShellOptions& options, std::string& error) {
@@ -157,6 +165,9 @@ bool ReplayRecorder::open(const std::string& path, const ShellOptions& options, 
     }
     m_open = true;
     engine::Director::getInstance()->addInputObserver(this);
+#if CRITTERPOP_HAVE_GAME
+    setLevelStartObserver([this](int story, int level) { write(playLine(m_gameTime(), story, level)); });
+#endif
     return true;
 }
 
@@ -187,6 +198,9 @@ void ReplayRecorder::finish(double endTime) {
     m_open = false;
     m_out.close();
     if (engine::Director::hasInstance()) engine::Director::getInstance()->removeInputObserver(this);
+#if CRITTERPOP_HAVE_GAME
+    setLevelStartObserver({});
+#endif
 }
 
 void deliverDueEvents(const std::vector<ScriptEvent>& events, std::size_t& next, double gameTime,

@@ -23,8 +23,9 @@ namespace shell {
 bool prepareReplayOptions(ShellOptions& options, std::string& error);
 
 /// Writes a run down as an input script that `--replay` plays again: a header with the clock and the start
-/// options, then every touch, key and pad event the director dispatches (the robot's too) and every trip to the background,
-/// each with the game time of the frame it reaches the game in, and at the end the run's length.
+/// options, then every touch, key and pad event the director dispatches (the robot's too), every trip to the
+/// background and every level the game starts by itself (the robot's start from the title), each with the game
+/// time of the frame it reaches the game in, and at the end the run's length.
 class ReplayRecorder : public engine::InputObserver {
 public:
     /// `gameTime` tells the time of the frame being run. Nothing is written until `open`.

@@ -55,7 +55,8 @@ std::string shellUsage() {
            "    --input FILE       scripted input, one event a line:\n"
            "                       <t> down|move|up|cancel <x> <y> [id], <t> background, <t> foreground,\n"
            "                       <t> key|keydown|keyrepeat|keyup NAME (SDL key names, chords like Ctrl+S; back|menu),\n"
-           "                       <t> pad BUTTON down|up (a, b, start, dpleft ...), <t> axis leftx|lefty VALUE\n"
+           "                       <t> pad BUTTON down|up (a, b, start, dpleft ...), <t> axis leftx|lefty VALUE,\n"
+           "                       <t> play STORY LEVEL (the level a robot started from the title)\n"
            "    --screenshot T=FILE.png   picture of the frame at game time T (repeatable)\n"
            "  --log FILE           every log line of the run (window or headless)\n";
 }

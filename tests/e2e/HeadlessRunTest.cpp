@@ -240,19 +240,32 @@ TEST_F(HeadlessRun, ARecordedRunReplaysToTheSameState) {
 TEST_F(HeadlessRun, TheRobotWinsTheFirstLevelAndItsRunReplays) {
     const char* package = std::getenv("CRITTERPOP_PACKAGE");
     if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
-    RunResult bot = run("--headless --assets " + quote(package) + " --bot --start level --story 1 --level 1 "
-                        "--seconds 120 --record " + file("bot.txt") + " --state -");
-    ASSERT_EQ(bot.status, 0) << bot.err;
-    EXPECT_NE(bot.out.find("\"victory\":1"), std::string::npos) << bot.out;
-    const std::size_t block = bot.out.find(",\"bot\":{\"shots\":");
-    ASSERT_NE(block, std::string::npos) << bot.out;
-    // The robot's touches are in the recording like any finger's: played again without the robot, they win the
-    // same way. Only the robot's own account is missing.
-    RunResult replayed = run("--headless --assets " + quote(package) + " --replay " + file("bot.txt") + " --state -");
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    std::string withoutBot = bot.out;
-    withoutBot.erase(block, withoutBot.find('}', block) + 1 - block);
-    EXPECT_EQ(replayed.out, withoutBot);
+    struct Case {
+        const char* start;
+        const char* recorded; // a line the recording must hold
+        const char* outcome;  // a part of the end state
+    } cases[] = {
+        {"--start level --story 1 --level 1 --seconds 120", "# start level\n", "\"victory\":1"},
+        // From the logo the robot starts its level itself, with no finger on the title: the recording says when.
+        {"--story 1 --level 1 --seconds 30", "play 1 1\n", "\"scene\":\"GameLayer\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        RunResult bot = run("--headless --assets " + quote(package) + " --bot " + c.start + " --record " +
+                            file("bot.txt") + " --state -");
+        ASSERT_EQ(bot.status, 0) << bot.err;
+        EXPECT_NE(bot.out.find(c.outcome), std::string::npos) << bot.out;
+        EXPECT_NE(slurp(path("bot.txt")).find(c.recorded), std::string::npos) << slurp(path("bot.txt"));
+        const std::size_t block = bot.out.find(",\"bot\":{\"shots\":");
+        ASSERT_NE(block, std::string::npos) << bot.out;
+        // The robot's touches are in the recording like any finger's: played again without the robot, they win the
+        // same way. Only the robot's own account is missing.
+        RunResult replayed = run("--headless --assets " + quote(package) + " --replay " + file("bot.txt") + " --state -");
+        ASSERT_EQ(replayed.status, 0) << replayed.err;
+        std::string withoutBot = bot.out;
+        withoutBot.erase(block, withoutBot.find('}', block) + 1 - block);
+        EXPECT_EQ(replayed.out, withoutBot);
+    }
 }
 
 TEST_F(HeadlessRun, TheRobotStartsItsLevelFromTheTitleAndAKeyTakesOver) {

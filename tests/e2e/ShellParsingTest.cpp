@@ -196,10 +196,11 @@ TEST(InputScript, WrittenLinesReadBackToTheSameEvents) {
                        shell::keyLine(time, engine::KeyCode::Back, true) + "\n" + shell::lifecycleLine(time, true) +
                        "\n";
     for (const engine::InputEvent& e : {fine, held, lifted, pad, stick}) text += shell::inputLine(time, e) + "\n";
+    text += shell::playLine(time, 6, 20) + "\n";
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(shell::parseInputScript(text, events, error)) << error << text;
-    ASSERT_EQ(events.size(), 10u) << text;
+    ASSERT_EQ(events.size(), 11u) << text;
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Down);
     EXPECT_EQ(events[0].point, point) << text;
     EXPECT_EQ(events[0].id, 9);
@@ -220,6 +221,9 @@ TEST(InputScript, WrittenLinesReadBackToTheSameEvents) {
     EXPECT_EQ(events[9].kind, ScriptEvent::Kind::Axis);
     EXPECT_EQ(events[9].code, SDL_CONTROLLER_AXIS_LEFTY);
     EXPECT_EQ(std::lround(events[9].value * 32767.0), -12345) << "the pad's own step";
+    EXPECT_EQ(events[10].kind, ScriptEvent::Kind::Play);
+    EXPECT_EQ(events[10].story, 6);
+    EXPECT_EQ(events[10].level, 20);
     // The frame it was written in and no other: the runner's slack is a microsecond.
     for (const ScriptEvent& e : events) {
         EXPECT_LE(e.time, time + 1e-6);
@@ -248,6 +252,9 @@ TEST(InputScript, MalformedLineStopsWithItsNumber) {
         {"1 axis sideways 0.5\n", "line 1: 'sideways' is not a gamepad axis"},
         {"1 axis leftx 1.5\n", "line 1: axis value '1.5' is not a number from -1 to 1"},
         {"1 background now\n", "line 1: 'background' takes nothing more"},
+        {"1 play 2\n", "line 1: 'play' needs <story> <level>"},
+        {"1 play 0 3\n", "line 1: 'play' needs <story> <level>"},
+        {"1 play 2 1.5\n", "line 1: 'play' needs <story> <level>"},
         {"1\n", "line 1: an event needs a kind"},
     };
     for (const auto& c : cases) {
