@@ -86,6 +86,8 @@ bool GameApp::onInput(const engine::InputEvent& event)
 
 void GameApp::applicationDidEnterBackground()
 {
+    // A phone game comes back paused: the board must not sink on before the player is ready again.
+    if (GameLayer* layer = runningGameLayer()) layer->pauseForBackground();
     engine::Director::getInstance()->pause();
     if (g_bAllowedMusic) engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     saveUserData();

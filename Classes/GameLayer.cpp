@@ -1746,6 +1746,11 @@ void GameLayer::pauseCallBack(engine::Ref*)
     registerTouches();
 }
 
+void GameLayer::pauseForBackground()
+{
+    if (!m_bPause && !isOver()) pauseCallBack(nullptr);
+}
+
 void GameLayer::closePauseDialog()
 {
     // However it closes (its Play, the pause button, a key, the end of the level), what the dialog covered must

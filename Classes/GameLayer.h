@@ -134,6 +134,9 @@ public:
     void calcLevelScore();
     // The pause button, the pause dialog's continue button and the back key; nothing once the level is over.
     void pauseCallBack(engine::Ref* sender);
+    // The app leaves the foreground: a level neither paused nor over pauses, so the player comes back to the
+    // pause dialog and resumes when ready (during the intro, the intro then waits as for any pause).
+    void pauseForBackground();
     // Pauses; in a play-test it goes back to the scene under the level.
     void onKeyBack() override;
     // The level has been won or lost.

@@ -30,10 +30,9 @@ bool PauseDialog::init()
     addButton(menu, "agame_normal.png", "again_select.png", engine::Vec2(0.0f, -20.0f), 0.85f,
               &VictoryDialog::againClicked);
     // Keys land on "continue": a second press of the key that paused must not leave the level.
-    if (engine::MenuItemSprite* resume = addButton(menu, "dlg_pause_normal.png", "dlg_pause_select.png",
-                                                   engine::Vec2(110.0f, -20.0f), 1.0f,
-                                                   [this](engine::Ref* sender) { pauseCallBack(sender); }))
-        resume->setFocusDefault(true);
+    m_pResumeItem = addButton(menu, "dlg_pause_normal.png", "dlg_pause_select.png", engine::Vec2(110.0f, -20.0f),
+                              1.0f, [this](engine::Ref* sender) { pauseCallBack(sender); });
+    if (m_pResumeItem) m_pResumeItem->setFocusDefault(true);
     addChild(menu);
     return true;
 }

@@ -15,7 +15,12 @@ public:
 
     // The continue button: the pause toggle of the GameLayer the dialog sits on.
     void pauseCallBack(engine::Ref* sender);
+    // The continue button itself (a child of the dialog's menu), or null without its pictures.
+    engine::MenuItem* getResumeItem() const { return m_pResumeItem; }
 
 protected:
     explicit PauseDialog(short mode);
+
+private:
+    engine::MenuItem* m_pResumeItem = nullptr;
 };

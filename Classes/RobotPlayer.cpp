@@ -3,6 +3,7 @@
 #include "GameApp.h"
 #include "GameGlobals.h"
 #include "GameLayer.h"
+#include "PauseDialog.h"
 #include "ShotPlanner.h"
 #include "StartLayer.h"
 #include "XmlManager.h"
@@ -10,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
@@ -23,6 +25,8 @@ constexpr int kUpdatePriority = 1;
 constexpr float kTitleSeconds = 1.5f;
 // A landing empties the cells of what hangs on the next frame; the robot looks after that.
 constexpr int kSettleFrames = 3;
+// How long a pause dialog shows before the robot presses its Play: it has grown by then.
+constexpr float kResumeSeconds = 2.5f;
 
 StartLayer* runningTitle()
 {
@@ -130,6 +134,11 @@ void RobotPlayer::playShot(GameLayer* layer, float dt)
         m_step = Step::Released;
         return;
     }
+    if (m_step == Step::Ready && layer->m_bPause) {
+        resumeLevel(layer, dt);
+        return;
+    }
+    m_fPaused = 0.0f;
     if (m_step != Step::Ready || !levelIsLive(layer)) return;
     if (!layer->m_bCanShoot || layer->m_pShootSprite || layer->m_bTouchEnded || !layer->m_pCurSprite) return;
     if (m_dSettle < kSettleFrames || m_fSinceRelease + m_pace.aimHold < m_pace.shotInterval) return;
@@ -140,6 +149,25 @@ void RobotPlayer::playShot(GameLayer* layer, float dt)
     director->pushTouchEvent(engine::TouchPhase::Began, kTouchId, m_plan.release);
     m_dHoldFrames = hold;
     m_step = Step::Aiming;
+}
+
+void RobotPlayer::resumeLevel(GameLayer* layer, float dt)
+{
+    m_fPaused += dt;
+    if (m_fPaused < kResumeSeconds) return;
+    for (engine::Node* child : layer->getChildren()) {
+        const auto* dialog = dynamic_cast<const PauseDialog*>(child);
+        const engine::MenuItem* play = dialog ? dialog->getResumeItem() : nullptr;
+        if (!play) continue;
+        const engine::Rect area = play->rect();
+        const engine::Vec2 at = play->getParent()->convertToWorldSpace(engine::Vec2(area.getMidX(), area.getMidY()));
+        engine::Director* director = engine::Director::getInstance();
+        director->pushTouchEvent(engine::TouchPhase::Began, kTouchId, at);
+        director->pushTouchEvent(engine::TouchPhase::Ended, kTouchId, at);
+        // A tap that missed is tried again after as long.
+        m_fPaused = 0.0f;
+        return;
+    }
 }
 
 void RobotPlayer::startFromTitle(float dt)

@@ -27,7 +27,8 @@ struct tagRobotShot {
 // The robot player: plays the running level with the touches a finger makes. Once a frame, after the level's
 // own update, it looks at the live layer; when the shooter is ready it chooses a shot (`ShotPlanner`), puts a
 // finger down at the release point, holds it while the sight line shows the aim, and lifts it. It writes down
-// where each shot was expected and where it landed. On the title screen it starts the selected level itself.
+// where each shot was expected and where it landed. On the title screen it starts the selected level itself, and
+// a level paused by a trip to the background it resumes.
 // Any touch or key that is not its own hands control back to the player for good.
 class RobotPlayer : public engine::Node, public engine::InputObserver {
 public:
@@ -72,6 +73,9 @@ private:
     void followLevel(GameLayer* layer, float dt);
     void watchShot(GameLayer* layer);
     void playShot(GameLayer* layer, float dt);
+    // Presses the pause dialog's Play once it has grown: the robot never pauses, so a pause it meets comes from
+    // a trip to the background.
+    void resumeLevel(GameLayer* layer, float dt);
     void startFromTitle(float dt);
     void handOver();
 
@@ -83,6 +87,7 @@ private:
     int m_dSettle = 0;
     float m_fSinceRelease = 0.0f;
     float m_fOnTitle = 0.0f;
+    float m_fPaused = 0.0f; // seconds the level has been paused
     int m_dLandingsBefore = 0;
     bool m_bHandedOver = false;
     bool m_bLevelStarted = false;

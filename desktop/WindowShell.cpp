@@ -31,12 +31,7 @@ int runWindow(const ShellOptions& options, AppHost& host, std::string& error) {
     settings.fullscreen = options.fullscreen;
     settings.launch = [&host](std::string& reason) { return host.launch(reason); };
     int status = 0;
-    settings.shutdown = [&]() {
-        if (!options.stateFile.empty() &&
-            !writeState(options.stateFile, gameTime, engine::Director::getInstance()->getTotalFrames(), error))
-            status = 2;
-        host.shutdown();
-    };
+    settings.shutdown = [&host]() { host.shutdown(); };
     if (!options.recordFile.empty() || !options.replayFile.empty()) settings.fixedFrame = 1.0 / double(options.fps);
     settings.beforeFrame = [&](double time) {
         gameTime = time;
@@ -48,9 +43,14 @@ int runWindow(const ShellOptions& options, AppHost& host, std::string& error) {
         engine::log("replay: the player takes over");
     };
     settings.lifecycle = [&recorder](bool background) { recorder.recordLifecycle(background); };
+    // The state is the game as the last frame left it: the quit's trip to the background that follows would
+    // pause a level, which a headless replay of the recording never does.
     settings.lastFrame = [&](double time) {
         gameTime = time;
         recorder.finish(time);
+        if (!options.stateFile.empty() &&
+            !writeState(options.stateFile, gameTime, engine::Director::getInstance()->getTotalFrames(), error))
+            status = 2;
     };
     const int loop = engine::runWindowLoop(settings, error);
     if (options.clockGiven) engine::Clock::setSource(std::function<double()>());

@@ -215,10 +215,10 @@ TEST_F(HeadlessRun, FailuresExitNonZeroWithOneLine) {
 TEST_F(HeadlessRun, ARecordedRunReplaysToTheSameState) {
     const char* package = std::getenv("CRITTERPOP_PACKAGE");
     if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
-    // Two shots, a trip to the background and back, the back key opening nothing in a level; no --clock: the
-    // recording fixes one.
+    // Two shots around a trip to the background and back, which pauses the level until the back key resumes
+    // it; no --clock: the recording fixes one.
     script("play.txt", "3.2 down 240 600\n3.3 move 200 650\n3.4 up 200 650\n5 background\n5.5 foreground\n"
-                       "6 down 330 620 2\n6.1 up 330 620 2\n7 key back\n");
+                       "7 key back\n7.5 down 330 620 2\n7.6 up 330 620 2\n");
     const std::string start = "--headless --assets " + quote(package) + " --start level --story 3 --level 4";
     RunResult recorded = run(start + " --seconds 9 --input " + file("play.txt") + " --record " + file("run.txt") +
                              " --state -");
@@ -235,6 +235,31 @@ TEST_F(HeadlessRun, ARecordedRunReplaysToTheSameState) {
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_NE(recorded.out.find("\"remainBubble\":57"), std::string::npos) << "both shots left" << recorded.out;
     EXPECT_EQ(replayed.out, recorded.out);
+}
+
+TEST_F(HeadlessRun, ALevelSentToTheBackgroundWaitsForThePauseDialogsPlay) {
+    const char* package = std::getenv("CRITTERPOP_PACKAGE");
+    if (!package || !fs::exists(fs::path(package) / "LevelData")) GTEST_SKIP() << "no generated package";
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* input;
+        const char* outcome; // a part of the end state
+    } cases[] = {
+        {"back in front", "--seconds 9", "5 background\n5.5 foreground\n", "\"start\":false,\"pause\":true,"},
+        {"Play pressed", "--seconds 9", "5 background\n5.5 foreground\n8 down 380 460\n8.1 up 380 460\n",
+         "\"start\":true,\"pause\":false,"},
+        // The robot presses Play itself and plays on to the win.
+        {"the robot", "--bot --seconds 120", "6 background\n6.5 foreground\n", "\"victory\":1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script("trip.txt", c.input);
+        RunResult r = run("--headless --assets " + quote(package) + " --clock 1700000000 --start level --story 1" +
+                          " --level 1 " + c.args + " --input " + file("trip.txt") + " --state -");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.outcome), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(HeadlessRun, TheRobotWinsTheFirstLevelAndItsRunReplays) {

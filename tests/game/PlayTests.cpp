@@ -1,6 +1,7 @@
 // A level played through the real scene: aiming, the shot's flight and landing, the rules that follow a landing,
 // the score, the end of the level and the pause. Everything runs headless at a fixed frame time and clock.
 #include "FailureDialog.h"
+#include "GameApp.h"
 #include "GameContactFilter.h"
 #include "GameProgress.h"
 #include "Number.h"
@@ -1072,6 +1073,46 @@ TEST_F(Play, AQuickDoubleTapOnADialogButtonActsOnceAndReachesNothingUnderIt)
                 EXPECT_EQ(layer->getChildByTag(5), nullptr) << "the pause dialog opened again";
             }
         }
+    }
+}
+
+TEST_F(Play, GoingToTheBackgroundPausesALiveLevelUntilThePlayerPressesPlay)
+{
+    GameApp app;
+    struct Case {
+        const char* name;
+        int introFrames; // frames played before the trip
+        bool won;        // the level is over before it
+    } cases[] = {{"live", kIntroFrames + 2, false}, {"in the intro", 30, false}, {"won", kIntroFrames + 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::RefPtr<GameLayer> layer(start(levelXml(0, 2, {{2, 2, {1, 9}}, {2, 3, {1, 9}}})));
+        runFrames(c.introFrames);
+        if (c.won) {
+            land(layer.get(), 1, 2, 4);
+            runUntilStill(layer.get());
+            runFrames(1);
+            ASSERT_EQ(layer->m_bVictory, 1);
+        }
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        if (c.won) {
+            EXPECT_FALSE(layer->m_bPause);
+            EXPECT_EQ(layer->getChildByTag(5), nullptr) << "no pause over the end of the level";
+            continue;
+        }
+        ASSERT_TRUE(layer->m_bPause);
+        const float offset = layer->m_fOffsetY;
+        runFrames(kIntroFrames + 130); // back in front, the level waits under the grown dialog
+        EXPECT_EQ(layer->m_fOffsetY, offset);
+        EXPECT_FALSE(layer->m_bStart);
+        const engine::Node* dialog = layer->getChildByTag(5);
+        ASSERT_NE(dialog, nullptr);
+        tap(onScreen(static_cast<const PauseDialog*>(dialog)->getResumeItem()));
+        runFrames(60);
+        EXPECT_FALSE(layer->m_bPause);
+        EXPECT_TRUE(layer->m_bStart);
+        EXPECT_LT(layer->m_fOffsetY, offset - 5.0f) << "the board sinks on";
     }
 }
 
