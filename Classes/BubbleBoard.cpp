@@ -162,11 +162,17 @@ bool BubbleBoard::lowestOccupiedCell(int rowLimit, int& outRow, int& outCol) con
     return false;
 }
 
-float BubbleBoard::dangerMargin() const
+float BubbleBoard::dangerMargin(const std::vector<tagBubble>& leaving) const
 {
-    int row = 0, col = 0;
-    if (!lowestOccupiedCell(m_dMaxCol, row, col)) return std::numeric_limits<float>::infinity();
-    return calcCircleCenter(row, col).y - BUBBLE_RADIUS - DANGER_LINE;
+    auto isLeaving = [&leaving](int row, int col) {
+        return std::any_of(leaving.begin(), leaving.end(),
+                           [row, col](const tagBubble& b) { return b.row == row && b.col == col; });
+    };
+    for (int row = 0; row < m_dMaxCol && row < MAX_ROW; ++row)
+        for (int col = 0; col < MAX_COL; ++col)
+            if (m_arrBubble[row][col].isOccupied() && !isLeaving(row, col))
+                return calcCircleCenter(row, col).y - BUBBLE_RADIUS - DANGER_LINE;
+    return std::numeric_limits<float>::infinity();
 }
 
 void BubbleBoard::NearestCell::offer(int r, int c, const engine::Vec2& centre)

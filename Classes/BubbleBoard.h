@@ -48,8 +48,8 @@ public:
 
     // How far the lower edge of the lowest bubble below the top row is above the danger line, in points (the
     // level is lost below 0); infinity when no bubble hangs below the top row. The top row itself only hangs
-    // from the ceiling and is not looked at.
-    float dangerMargin() const;
+    // from the ceiling and is not looked at, nor are the cells in `leaving`: bubbles on their way out.
+    float dangerMargin(const std::vector<tagBubble>& leaving = {}) const;
 
     // The nearest of the cells offered to it, by distance from `from` truncated to whole points; a tie goes to
     // the cell offered first. (-1, -1) until a cell nearer than `farthest` is offered.

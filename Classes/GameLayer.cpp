@@ -1686,7 +1686,7 @@ void GameLayer::judgeIsVictory()
 void GameLayer::judgeIsFailure()
 {
     if (m_bVictory != 0 || m_bFailure != 0) return;
-    bool lost = dangerMargin() < 0.0f;
+    bool lost = liveDangerMargin() < 0.0f;
     if (!lost && m_dRemainBubble == 0) lost = true;
     if (!lost) return;
 

@@ -64,6 +64,9 @@ public:
     void updateHighLine();
     void judgeIsVictory();
     void judgeIsFailure();
+    // The danger margin of the bubbles that stay: those a landing cut away fall at the start of the next frame
+    // and can no longer lose the level.
+    float liveDangerMargin() const { return dangerMargin(m_vecVacantBubble); }
 
     // Physics.
     void initPhysics();

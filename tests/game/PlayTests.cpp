@@ -825,6 +825,41 @@ TEST_F(Play, DangerLineAndTheLastBubble)
     }
 }
 
+TEST_F(Play, BubblesAShotCutsAwayAreNoLongerUnderTheDangerLine)
+{
+    // The shot completes the top row's three (2, 2) to (2, 4): the branch under it falls, its lowest bubble
+    // already under the line in the very frame of the landing. With (1, 6) left hanging from (2, 6) the shot
+    // saves the level; without, it wins it.
+    const std::vector<Node> branch = {{2, 2, {1, 9}}, {2, 3, {1, 9}}, {1, 2, {4, 9}}, {1, 3, {4, 9}}, {0, 2, {4, 9}}};
+    struct Case {
+        const char* name;
+        std::vector<Node> rest;
+    } cases[] = {{"saving shot", {{2, 6, {2, 9}}, {1, 6, {3, 9}}}}, {"winning shot", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Node> nodes = branch;
+        nodes.insert(nodes.end(), c.rest.begin(), c.rest.end());
+        engine::RefPtr<GameLayer> layer(startLive(levelXml(0, 2, nodes)));
+        // The board sinks to 2 points under the line in one go, as a frame of its sinking would take it there.
+        const float down = layer->dangerMargin() + 2.0f;
+        for (b2Body* b = layer->m_pWorld->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() == b2_kinematicBody)
+                b->SetTransform(b->GetPosition() - b2Vec2(0.0f, down / PTM_RATIO), b->GetAngle());
+        layer->m_fOffsetY -= down;
+        ASSERT_LT(layer->dangerMargin(), 0.0f);
+
+        b2Body* shot = fakeShot(layer.get(), 1, layer->calcCircleCenter(2, 4));
+        touch(layer.get(), shot, layer->m_arrBody[2][3]);
+        runFrames(1); // lands, and the branch waits for the next frame to fall
+        ASSERT_FALSE(layer->m_arrBubble[2][4].isOccupied()) << "the shot matched";
+        EXPECT_EQ(layer->m_bFailure, 0);
+        runUntilStill(layer.get());
+        runFrames(1);
+        EXPECT_EQ(layer->m_bFailure, 0);
+        EXPECT_EQ(layer->m_bVictory, c.rest.empty() ? 1 : 0);
+    }
+}
+
 TEST_F(Play, RunningOutOfBubblesLosesOnTheLastShotAndSavesNothing)
 {
     const std::string fixtures = std::string(GAME_TEST_FIXTURES) + "/progress/";

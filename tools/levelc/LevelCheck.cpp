@@ -151,7 +151,7 @@ RunResult playOnce(const Source& source, int run, const CheckOptions& options) {
     ++frame;
     layer = GameApp::runningGameLayer();
     if (!layer) continue;
-    if (layer->m_bStart) closest = std::min(closest, layer->dangerMargin());
+    if (layer->m_bStart) closest = std::min(closest, layer->liveDangerMargin());
     if (layer->m_bVictory != 0 || layer->m_bFailure != 0) break;
   }
   gameTime = double(frame) * kFrame;
@@ -171,7 +171,7 @@ RunResult playOnce(const Source& source, int run, const CheckOptions& options) {
     result.m_won = true;
     result.m_stars = layer->m_pProgress ? layer->m_pProgress->getStarLevel() : 0;
   } else if (layer->m_bFailure != 0) {
-    result.m_reason = layer->dangerMargin() < 0.0f ? "reached the danger line" : "ran out of bubbles";
+    result.m_reason = layer->liveDangerMargin() < 0.0f ? "reached the danger line" : "ran out of bubbles";
   } else {
     result.m_reason = "still playing after " + std::to_string(int(kLongestGame)) + " s";
   }
