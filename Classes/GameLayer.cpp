@@ -17,6 +17,7 @@
 #include "PowerUpBar.h"
 #include "RayCastClosestCallback.h"
 #include "ScreenShake.h"
+#include "ShotCounter.h"
 #include "SleepingRows.h"
 #include "TouchGuard.h"
 #include "VictoryDialog.h"
@@ -71,6 +72,7 @@ enum LayerTag {
 
 const engine::Vec2 kShooter(SHOOTER_X, SHOOTER_Y);
 const engine::Vec2 kNextBubble(50.0f, 50.0f);
+const engine::Vec2 kShotCounter(150.0f, 120.0f);
 constexpr float kShotSpeed = 1800.0f; // points per second
 // 30 and 150 degrees, measured with pi taken as 3.1415926, so that a release exactly on a limit fires.
 constexpr double kMinAngle = 0.5235987666666667;
@@ -312,6 +314,12 @@ bool GameLayer::init()
         }
     }
 
+    // Left of the sunflower, clear of the shooter, the next bubble and every aim.
+    m_pShotCounter = ShotCounter::create();
+    if (m_pShotCounter) {
+        m_pShotCounter->setPosition(kShotCounter);
+        addChild(m_pShotCounter, 2);
+    }
     creatNextBubbleSprite();
 
     m_pProgress = GameProgress::create(m_dScoreL1, m_dScoreL2, m_dScoreL3);
@@ -836,6 +844,8 @@ void GameLayer::creatNextBubbleSprite()
     }
     m_pNextSprite = makeBubble(kNextBubble);
     --m_dRemainBubble;
+    // The level is lost as the last bubble leaves the shooter, so that one never counts as a shot.
+    if (m_pShotCounter) m_pShotCounter->setShots(m_dRemainBubble - 1);
 }
 
 void GameLayer::createShootBubbleSprite(BubbleSprite* sprite)
@@ -1776,6 +1786,8 @@ void GameLayer::closePlay(bool won)
     m_pPauseMenu = nullptr;
     if (m_pPowerUpBar) m_pPowerUpBar->leaveLevel(won);
     m_pPowerUpBar = nullptr;
+    if (m_pShotCounter) removeChild(m_pShotCounter);
+    m_pShotCounter = nullptr;
     if (m_bPause) {
         m_bPause = false;
         closePauseDialog();

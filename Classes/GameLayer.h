@@ -29,6 +29,7 @@ class GameProgress;
 class GLESDebugDraw;
 class Number;
 class PowerUpBar;
+class ShotCounter;
 class SleepingRows;
 
 // The layer of one level: the board, its physics world and every sprite of the level. After a short intro it
@@ -226,6 +227,8 @@ public:
     PowerUpBar* m_pPowerUpBar;
     // The rows far above the screen that the world leaves out until something comes near; owned.
     SleepingRows* m_pSleepingRows;
+    // The shots left beside the shooter (a child); gone once the level is over.
+    ShotCounter* m_pShotCounter = nullptr;
 
     // Shots that joined the board so far, and the cell the last one landed in ((-1, -1) before the first).
     int m_dLandings;

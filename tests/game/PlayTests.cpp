@@ -7,6 +7,7 @@
 #include "Number.h"
 #include "PauseDialog.h"
 #include "SceneSupport.h"
+#include "ShotCounter.h"
 #include "VictoryDialog.h"
 
 #include "engine/Input.h"
@@ -877,6 +878,40 @@ TEST_F(Play, RunningOutOfBubblesLosesOnTheLastShotAndSavesNothing)
     EXPECT_EQ(dynamicBodies(layer), 0);
     runFrames(30);
     EXPECT_EQ(gametest::readFile(folders.writable() + "levelConfig.xml"), before);
+}
+
+TEST_F(Play, TheShotCounterShowsTheShotsThatStillFlyAndWarnsAtFive)
+{
+    struct Case {
+        int remainBefore; // the game's count before a shot
+        int shown;
+        bool warning;
+    } cases[] = {{60, 57, false}, {8, 6, false}, {7, 5, true}, {2, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remainBefore);
+        GameLayer* layer = startLive(levelXml(0, 3, {{3, 0, {1, 9}}}));
+        ShotCounter* counter = layer->m_pShotCounter;
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->getParent(), layer);
+        EXPECT_EQ(counter->getShots(), 58) << "the 59th bubble loses the level as it leaves";
+        EXPECT_FALSE(counter->isWarning());
+        if (c.remainBefore != 60) layer->m_dRemainBubble = c.remainBefore;
+        tap(engine::Vec2(250, 700));
+        runFrames(1);
+        ASSERT_NE(layer->m_pShootSprite, nullptr) << "the shot left";
+        EXPECT_EQ(counter->getShots(), c.shown);
+        EXPECT_EQ(counter->isWarning(), c.warning);
+    }
+
+    // The last bubble leaves: the level is lost and the counter goes with the rest of the play.
+    GameLayer* layer = startLive(levelXml(0, 3, {{3, 0, {1, 9}}}));
+    layer->m_dRemainBubble = 1;
+    tap(engine::Vec2(250, 700));
+    runFrames(1);
+    ASSERT_EQ(layer->m_bFailure, 1);
+    EXPECT_EQ(layer->m_pShotCounter, nullptr);
+    EXPECT_EQ(countChildren(layer, [](const engine::Node* n) { return dynamic_cast<const ShotCounter*>(n) != nullptr; }),
+              0);
 }
 
 // ---- pause ---------------------------------------------------------------------------------------------------
