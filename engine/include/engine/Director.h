@@ -33,9 +33,10 @@ enum class ResolutionPolicy {
 ///
 /// A frame (`mainLoop(dt)`) does, in order: (1) run the tasks other threads handed over (`runOnMainThread`) and
 /// dispatch the queued touch, key and pad events, (2) tick the scheduler (actions first, then per-frame updates,
-/// then timers), unless paused, and let the focus ring follow the screen, (3) draw the running scene and the
-/// focus ring between the renderer's beginFrame/endFrame, then hand the renderer one texture waiting to be
-/// prepared (see `TextureCache::prepareSoon`), (4) apply a pending scene change and drain the autorelease pool.
+/// then timers), unless paused, apply a scene change asked for so far, and let the focus ring follow the screen,
+/// (3) draw the running scene and the focus ring between the renderer's beginFrame/endFrame, then hand the
+/// renderer one texture waiting to be prepared (see `TextureCache::prepareSoon`), (4) apply a scene change
+/// asked for while drawing and drain the autorelease pool.
 /// Once an event of step 1 asks for a scene change (or the end), the events queued after it wait for the next
 /// frame: the screen that is leaving takes no more input.
 class Director {
@@ -93,7 +94,8 @@ public:
     /// Shows the first scene; it enters at once (onEnter, onEnterTransitionDidFinish). Later calls act like
     /// `replaceScene`. The director retains the scene.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the end of the current frame (step 4). A `TransitionScene` shows the
+    /// Replaces the running scene before the current frame draws (step 2; at its end, step 4, when asked for
+    /// while drawing), so the frame that asks already shows the new scene. A `TransitionScene` shows the
     /// change; a plain scene replaces at once (the old one exits and is cleaned up, the new one enters and its
     /// transition-finished hook fires straight away). Null is ignored with a log line.
     void replaceScene(Scene* scene);
@@ -103,7 +105,7 @@ public:
     void popScene();
     /// The scene on screen (a transition while one runs), or null.
     Scene* getRunningScene() const;
-    /// The scene waiting for step 4 of this frame, or null.
+    /// The scene waiting for step 2 or 4 of this frame, or null.
     Scene* getNextScene() const;
 
     /// Stops the scheduler (no actions, updates or timers); frames still draw and input still arrives.
@@ -180,6 +182,7 @@ private:
     /// Forgets removed keypad delegates unless keys are being handed out.
     void tidyKeypadDelegates();
     void dispatchInput();
+    void applyPendingScenes();
     void applyNextScene();
     void shutdownScenes();
 

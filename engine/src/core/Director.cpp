@@ -272,6 +272,14 @@ Scene* Director::getNextScene() const
     return m_nextScene.get();
 }
 
+void Director::applyPendingScenes()
+{
+    // A zero-length transition asks for its new scene while being applied; take that at once too.
+    for (int round = 0; round < 4 && m_nextScene; ++round) {
+        applyNextScene();
+    }
+}
+
 void Director::applyNextScene()
 {
     RefPtr<Scene> next = std::move(m_nextScene);
@@ -363,6 +371,8 @@ void Director::mainLoop(float dt)
     if (!m_paused) {
         m_scheduler->update(dt);
     }
+    // A scene asked for by the input or the tick is the one this frame shows, not the next.
+    applyPendingScenes();
     m_focusNavigator->update(dt);
     if (m_renderer) {
         m_renderer->beginFrame();
@@ -375,10 +385,8 @@ void Director::mainLoop(float dt)
         // decoding of the sheets a loading screen asked for is spread over the frames it shows.
         if (Texture2D* waiting = TextureCache::getInstance()->takeNextToPrepare()) m_renderer->prepareTexture(waiting);
     }
-    // A zero-length transition asks for its new scene while being applied; take that in the same frame.
-    for (int round = 0; round < 4 && m_nextScene; ++round) {
-        applyNextScene();
-    }
+    // One asked for while drawing waits for the frame's end.
+    applyPendingScenes();
     if (m_endRequested && !m_ended) {
         RefPtr<Scene> running = std::move(m_runningScene);
         m_runningScene = nullptr;

@@ -96,7 +96,7 @@ TEST_F(DirectorTest, SceneWrapsAScreensLayerAndStaysEmptyWithoutOne)
     EXPECT_EQ(empty->getChildrenCount(), 0u);
 }
 
-TEST_F(DirectorTest, ReplaceWithoutTransitionSwapsAtTheEndOfTheFrame)
+TEST_F(DirectorTest, ReplaceWithoutTransitionSwapsBeforeTheFrameDraws)
 {
     director()->runWithScene(RecordingScene::create("a", &journal));
     EXPECT_EQ(journal, (Journal{"a.enter", "a.finish"}));
@@ -104,9 +104,9 @@ TEST_F(DirectorTest, ReplaceWithoutTransitionSwapsAtTheEndOfTheFrame)
 
     auto* b = RecordingScene::create("b", &journal);
     director()->replaceScene(b);
-    EXPECT_NE(director()->getRunningScene(), b); // not before the frame's end
+    EXPECT_NE(director()->getRunningScene(), b); // not before the frame
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"a.draw", "a.exitStart", "a.exit", "a.cleanup", "b.enter", "b.finish"}));
+    EXPECT_EQ(journal, (Journal{"a.exitStart", "a.exit", "a.cleanup", "b.enter", "b.finish", "b.draw"}));
     EXPECT_EQ(director()->getRunningScene(), b);
 }
 
@@ -120,8 +120,9 @@ TEST_F(DirectorTest, FadeRunsTheHooksAtItsStartAndEndAndDrawsTheCover)
 
     director()->replaceScene(TransitionFade::create(1.f, fresh));
     director()->mainLoop(kDt);
-    // Start of the fade: the old scene is told it is leaving, the new one enters (but is not finished).
-    EXPECT_EQ(journal, (Journal{"old.draw", "old.exitStart", "new.enter"}));
+    // Start of the fade: the old scene is told it is leaving, the new one enters (but is not finished), and the
+    // fade draws the old one.
+    EXPECT_EQ(journal, (Journal{"old.exitStart", "new.enter", "old.draw"}));
     auto* fade = dynamic_cast<TransitionFade*>(director()->getRunningScene());
     ASSERT_NE(fade, nullptr);
 
@@ -145,7 +146,7 @@ TEST_F(DirectorTest, FadeRunsTheHooksAtItsStartAndEndAndDrawsTheCover)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "new.finish"), 0);
     journal.clear();
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"new.draw", "old.exit", "old.cleanup", "new.finish"}));
+    EXPECT_EQ(journal, (Journal{"old.exit", "old.cleanup", "new.finish", "new.draw"}));
     EXPECT_EQ(director()->getRunningScene(), fresh);
     journal.clear();
     director()->mainLoop(kDt);
@@ -195,8 +196,8 @@ TEST_F(DirectorTest, ReplacingDuringAFadeSnapsItToTheEnd)
     journal.clear();
     director()->replaceScene(RecordingScene::create("c", &journal));
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"a.draw", "a.exit", "a.cleanup", "b.finish", "b.exitStart", "b.exit", "b.cleanup",
-                                "c.enter", "c.finish"}));
+    EXPECT_EQ(journal, (Journal{"a.exit", "a.cleanup", "b.finish", "b.exitStart", "b.exit", "b.cleanup", "c.enter",
+                                "c.finish", "c.draw"}));
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
 }
 
@@ -210,7 +211,7 @@ TEST_F(DirectorTest, DestroyingDuringAFadeEndsBothScenes)
     EXPECT_EQ(journal, (Journal{"a.exit", "a.cleanup", "b.exit", "b.cleanup"}));
 }
 
-TEST_F(DirectorTest, FrameOrderIsInputThenTickThenDrawThenSceneChange)
+TEST_F(DirectorTest, FrameOrderIsInputThenTickThenSceneChangeThenDraw)
 {
     Scene* scene = Scene::create();
     class Tapped : public Layer {
@@ -222,7 +223,11 @@ TEST_F(DirectorTest, FrameOrderIsInputThenTickThenDrawThenSceneChange)
             return true;
         }
         void update(float) override { journal->push_back("update"); }
-        void draw(Renderer&, const AffineTransform&) override { journal->push_back("draw"); }
+        void draw(Renderer&, const AffineTransform&) override
+        {
+            journal->push_back("draw");
+            Director::getInstance()->replaceScene(RecordingScene::create("late", journal));
+        }
     };
     auto* layer = new Tapped();
     layer->init();
@@ -232,12 +237,18 @@ TEST_F(DirectorTest, FrameOrderIsInputThenTickThenDrawThenSceneChange)
     scene->addChild(layer);
     director()->runWithScene(scene);
     layer->scheduleUpdate();
-    // A scene change asked for in the tick lands after the draw.
-    layer->scheduleOnce([&](float) { director()->replaceScene(RecordingScene::create("next", &journal)); }, "go", 0.f);
+    // A scene change asked for while drawing lands at the frame's end.
     director()->pushTouchEvent(TouchPhase::Began, 0, Vec2(1.f, 1.f));
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"touch", "update", "draw", "next.enter", "next.finish"}));
+    EXPECT_EQ(journal, (Journal{"touch", "update", "draw", "late.enter", "late.finish"}));
     EXPECT_EQ(director()->getTotalFrames(), 1u);
+
+    // One asked for in the tick is what that frame draws.
+    journal.clear();
+    director()->getRunningScene()->scheduleOnce(
+        [&](float) { director()->replaceScene(RecordingScene::create("next", &journal)); }, "go", 0.f);
+    director()->mainLoop(kDt);
+    EXPECT_EQ(journal, (Journal{"late.exitStart", "late.exit", "late.cleanup", "next.enter", "next.finish", "next.draw"}));
 }
 
 TEST_F(DirectorTest, AScreenThatAsksToBeReplacedTakesNoMoreInputThatFrame)
@@ -282,7 +293,7 @@ TEST_F(DirectorTest, AScreenThatAsksToBeReplacedTakesNoMoreInputThatFrame)
     director()->pushKeyEvent(KeyCode::Back);
     director()->pushTouchEvent(TouchPhase::Ended, 0, Vec2(1.f, 1.f));
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"see 0/0", "see 2/0", "leave", "next.enter", "next.finish"}));
+    EXPECT_EQ(journal, (Journal{"see 0/0", "see 2/0", "leave", "next.enter", "next.finish", "next.draw"}));
     journal.clear();
     director()->mainLoop(kDt);
     EXPECT_EQ(journal, (Journal{"see 0/0", "see key", "see 2/0", "next.draw"}));
@@ -405,7 +416,7 @@ TEST_F(DirectorTest, PushAndPopKeepTheSceneUnderneathAlive)
     director()->popScene();
     journal.clear();
     director()->mainLoop(kDt);
-    EXPECT_EQ(journal, (Journal{"top.draw", "top.exitStart", "top.exit", "top.cleanup", "base.enter", "base.finish"}));
+    EXPECT_EQ(journal, (Journal{"top.exitStart", "top.exit", "top.cleanup", "base.enter", "base.finish", "base.draw"}));
     frames(1);
     EXPECT_EQ(ticks, 2);
     director()->popScene(); // nothing underneath: the director ends
