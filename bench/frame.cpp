@@ -4,8 +4,8 @@
 // tree) over one step of a bare Box2D world holding the board as the level built it: a copy of every body of the
 // level's world once its intro is over (every cell's bubble, the ceiling, the walls), each awake and enabled, moving
 // as the level set it moving, with nothing else around it. That is the physics the board asks for; what the frame
-// costs beyond it is what the game adds, or saves by stepping less of it. The step of the level's own world inside
-// the frame, as Box2D's profile reports it, is printed beside. Measured on a made-up board of 480 cells and on
+// costs beyond it is what the game adds, or saves by stepping less of it. The frame is also read over the step of
+// the level's own world inside it, as Box2D's profile reports it: what the frame adds to the physics it runs. Measured on a made-up board of 480 cells and on
 // Volcano 20, the densest shipped level, while a scripted player shoots; frames and bare steps take turns.
 // P5: a frame of the 480-cell board over a frame of a 100-cell board. Both boards fill rows 0 upwards with the
 // same animals, so the same rows are on screen and the same shots meet the same bubbles; the tall one only adds
@@ -190,22 +190,34 @@ int main()
                     medianOf(c.rounds, [](const Stretch& s) { return s.bare; }));
     }
 
-    // P1: the worse of the two cases decides.
-    double worst = 0.0;
-    std::string details;
-    for (const Case* c : {&cases[1], &cases[2]}) {
-        double low = 0.0, high = 0.0;
-        const double ratio = medianOf(c->rounds, [](const Stretch& s) { return s.frame / s.bare; }, &low, &high);
-        const double own = medianOf(c->rounds, [](const Stretch& s) { return s.frame / s.ownStep; });
-        char text[200];
-        std::snprintf(text, sizeof(text), "  %s: %.1f / %.1f us = %.2f (rounds %.2f..%.2f; over its own step %.2f)",
-                      c->name, medianOf(c->rounds, [](const Stretch& s) { return s.frame; }),
-                      medianOf(c->rounds, [](const Stretch& s) { return s.bare; }), ratio, low, high, own);
-        details += text;
-        worst = std::max(worst, ratio);
+    // P1, read two ways; in each the worse of the two cases decides. Over the level's own step: what the frame
+    // adds to the physics it runs. Over the bare step of the board as built: what the frame costs against the
+    // physics the board would ask for with nothing skipped.
+    struct Reading {
+        const char* what;
+        double (*over)(const Stretch&);
+    };
+    const Reading readings[] = {
+        {"P1 frame / its own world.Step (null renderer, shooting)", [](const Stretch& s) { return s.ownStep; }},
+        {"P1 frame / bare world.Step of the board as built (null renderer, shooting)",
+         [](const Stretch& s) { return s.bare; }},
+    };
+    for (const Reading& reading : readings) {
+        double worst = 0.0;
+        std::string details;
+        for (const Case* c : {&cases[1], &cases[2]}) {
+            double low = 0.0, high = 0.0;
+            const double ratio =
+                medianOf(c->rounds, [&](const Stretch& s) { return s.frame / reading.over(s); }, &low, &high);
+            char text[160];
+            std::snprintf(text, sizeof(text), "  %s: %.1f / %.1f us = %.2f (rounds %.2f..%.2f)", c->name,
+                          medianOf(c->rounds, [](const Stretch& s) { return s.frame; }),
+                          medianOf(c->rounds, reading.over), ratio, low, high);
+            details += text;
+            worst = std::max(worst, ratio);
+        }
+        std::printf("%s  %.2f (goal <= 1.15)%s\n", reading.what, worst, details.c_str());
     }
-    std::printf("P1 frame / bare world.Step of the board as built (null renderer, shooting)  %.2f (goal <= 1.15)%s\n",
-                worst, details.c_str());
 
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round)

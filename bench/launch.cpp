@@ -6,7 +6,9 @@
 // the colour of the frame's top-left pixel, which is black on the logo and lit on the title. The time runs from
 // just before the process is spawned. Needs a display (bench/report provides one with Xvfb when there is none).
 // The game gets a data folder of its own, made by a first launch that is shown apart, and the dummy audio driver.
-// Fifteen rounds, taking turns; medians are reported.
+// Launches vary by tens of milliseconds on a shared machine (making the window's GL context alone swings from 60 to
+// 100 ms), so the first frame is taken over many short rounds, game and bare taking turns and swapping which goes
+// first, and the median of the rounds' ratios is reported; the title is timed over a few full logos.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +29,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 15;
+constexpr int kFirstFrameRounds = 41;
+constexpr int kTitleRounds = 5;
 constexpr double kLogoSeconds = 2.9;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kWaitMs = 15000;
@@ -131,29 +134,45 @@ int main()
         return 1;
     }
     std::printf("  first launch, making the player's files: %.1f ms\n", double(first.first) / 1e6);
+    const std::vector<std::string> bare = {CRITTERPOP_BENCH_BARE, "--window"};
     std::vector<double> games, bares, ratios, titleFrames;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kFirstFrameRounds; ++round) {
         Shown shownGame, shownBare;
-        const bool ok = run(game, true, shownGame) && run({CRITTERPOP_BENCH_BARE, "--window"}, false, shownBare);
-        if (!ok || !shownGame.title) {
-            std::printf("bench/launch: %s\n", !ok ? "a program did not show a frame" : "the title never showed");
+        const bool gameFirst = round % 2 == 0;
+        const bool ok = gameFirst ? run(game, false, shownGame) && run(bare, false, shownBare)
+                                  : run(bare, false, shownBare) && run(game, false, shownGame);
+        if (!ok) {
+            std::printf("bench/launch: a program did not show a frame\n");
             std::filesystem::remove_all(data, ec);
             return 1;
         }
-        const double late = (double(shownGame.title - shownGame.first) / 1e9 - kLogoSeconds) / kFrameSeconds;
-        std::printf("  round %d: game %.1f ms, bare %.1f ms, title at logo end %+.1f frames\n", round + 1,
-                    double(shownGame.first) / 1e6, double(shownBare.first) / 1e6, late);
         games.push_back(double(shownGame.first) / 1e6);
         bares.push_back(double(shownBare.first) / 1e6);
         ratios.push_back(double(shownGame.first) / double(shownBare.first));
+    }
+    for (int round = 0; round < kTitleRounds; ++round) {
+        Shown shown;
+        if (!run(game, true, shown) || !shown.title) {
+            std::printf("bench/launch: the title never showed\n");
+            std::filesystem::remove_all(data, ec);
+            return 1;
+        }
+        const double late = (double(shown.title - shown.first) / 1e9 - kLogoSeconds) / kFrameSeconds;
+        std::printf("  logo %d: first frame %.1f ms, title at logo end %+.1f frames\n", round + 1,
+                    double(shown.first) / 1e6, late);
         titleFrames.push_back(late);
     }
     std::filesystem::remove_all(data, ec);
+    std::vector<double> sortedGames = games, sortedBares = bares;
+    std::sort(sortedGames.begin(), sortedGames.end());
+    std::sort(sortedBares.begin(), sortedBares.end());
+    std::printf("  first frame over %d rounds: game %.1f..%.1f ms, bare %.1f..%.1f ms\n", kFirstFrameRounds,
+                sortedGames.front(), sortedGames.back(), sortedBares.front(), sortedBares.back());
     std::vector<double> sorted = ratios;
     std::sort(sorted.begin(), sorted.end());
     std::printf("P3 launch to first frame / bare SDL2 window presenting once  %.2f (goal <= 1.3)  %.1f / %.1f ms "
-                "(rounds %.2f..%.2f); title at logo end %+.1f frames (goal <= +1)\n",
+                "(rounds %.2f..%.2f, middle half %.2f..%.2f); title at logo end %+.1f frames (goal <= +1)\n",
                 medianOf(ratios), medianOf(games), medianOf(bares), sorted.front(), sorted.back(),
-                medianOf(titleFrames));
+                sorted[sorted.size() / 4], sorted[sorted.size() * 3 / 4], medianOf(titleFrames));
     return 0;
 }
