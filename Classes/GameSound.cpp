@@ -48,7 +48,8 @@ void GameSound::setUp()
 {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->setMaxEffects(kMaxEffects);
-    for (const std::string& name : effectNames()) audio->preloadEffect(fileOf(name));
+    // Loaded between the first frames rather than before them: the window shows sooner.
+    for (const std::string& name : effectNames()) audio->preloadEffectSoon(fileOf(name));
     engine::MenuItem::setActivationListener([](engine::MenuItem&) { playEffect("button"); });
 }
 

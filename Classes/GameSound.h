@@ -10,7 +10,7 @@
 class GameSound {
 public:
     // Once at launch: at most four effects sound at once, every button clicks when pressed, and the effects are
-    // loaded ahead so the first of each does not wait for its file.
+    // loaded ahead, one after each of the first frames, so the first of each does not wait for its file.
     static void setUp();
     // Plays the effect `name` ("shoot", "coin", ...) unless the sound switch is off.
     static void playEffect(const char* name);

@@ -133,6 +133,12 @@ public:
     float getEffectsVolume() const { return m_effectsVolume; }
     /// Loads the effect `name` ahead of its first play (a missing file is logged).
     void preloadEffect(const std::string& name);
+    /// Asks for the effect `name` to be loaded soon, between two frames: the director loads one after each frame
+    /// that had no picture to prepare, so a launch shows its first frame without waiting for its sounds. One played
+    /// before its turn loads as it plays.
+    void preloadEffectSoon(const std::string& name);
+    /// Loads the effect asked for longest ago by `preloadEffectSoon`; false when none waits.
+    bool preloadNextEffect();
     /// Checks that the music `name` exists (music streams from its file, so there is nothing to load ahead).
     void preloadBackgroundMusic(const std::string& name);
 
@@ -143,6 +149,7 @@ private:
     std::unique_ptr<AudioBackend> m_backend;
     unsigned m_maxEffects = 0;
     std::deque<unsigned> m_soundingEffects; ///< ids started while a limit holds, oldest first
+    std::deque<std::string> m_waitingEffects; ///< names from preloadEffectSoon, oldest first
     float m_musicVolume = 1.f;
     float m_effectsVolume = 1.f;
 };

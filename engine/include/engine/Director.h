@@ -35,8 +35,9 @@ enum class ResolutionPolicy {
 /// dispatch the queued touch, key and pad events, (2) tick the scheduler (actions first, then per-frame updates,
 /// then timers), unless paused, apply a scene change asked for so far, and let the focus ring follow the screen,
 /// (3) draw the running scene and the focus ring between the renderer's beginFrame/endFrame, then hand the
-/// renderer one texture waiting to be prepared (see `TextureCache::prepareSoon`), (4) apply a scene change
-/// asked for while drawing and drain the autorelease pool.
+/// renderer one texture waiting to be prepared (see `TextureCache::prepareSoon`), or with none waiting load one
+/// waiting sound effect (see `AudioEngine::preloadEffectSoon`), (4) apply a scene change asked for while drawing
+/// and drain the autorelease pool.
 /// Once an event of step 1 asks for a scene change (or the end), the events queued after it wait for the next
 /// frame: the screen that is leaving takes no more input.
 class Director {

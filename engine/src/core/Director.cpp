@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/ActionManager.h"
+#include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/FocusNavigator.h"
 #include "engine/Input.h"
@@ -382,8 +383,13 @@ void Director::mainLoop(float dt)
         m_focusNavigator->draw(*m_renderer);
         m_renderer->endFrame();
         // One waiting picture per frame, after the frame is shown: the first frame comes at once, and the
-        // decoding of the sheets a loading screen asked for is spread over the frames it shows.
-        if (Texture2D* waiting = TextureCache::getInstance()->takeNextToPrepare()) m_renderer->prepareTexture(waiting);
+        // decoding of the sheets a loading screen asked for is spread over the frames it shows. The sounds
+        // asked for come after the pictures, in the same way.
+        if (Texture2D* waiting = TextureCache::getInstance()->takeNextToPrepare()) {
+            m_renderer->prepareTexture(waiting);
+        } else {
+            AudioEngine::getInstance()->preloadNextEffect();
+        }
     }
     // One asked for while drawing waits for the frame's end.
     applyPendingScenes();

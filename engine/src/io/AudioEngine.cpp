@@ -148,6 +148,18 @@ void AudioEngine::preloadEffect(const std::string& name) {
     }
 }
 
+void AudioEngine::preloadEffectSoon(const std::string& name) { m_waitingEffects.push_back(name); }
+
+bool AudioEngine::preloadNextEffect() {
+    if (m_waitingEffects.empty()) {
+        return false;
+    }
+    const std::string name = std::move(m_waitingEffects.front());
+    m_waitingEffects.pop_front();
+    preloadEffect(name);
+    return true;
+}
+
 void AudioEngine::preloadBackgroundMusic(const std::string& name) {
     // Music streams from its file when it starts; checking that it exists is all a preload can do ahead.
     resolve(name, "music");

@@ -1,7 +1,10 @@
 #include "engine/AudioEngine.h"
 
 #include "IoTestSupport.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 #include <cmath>
 
@@ -75,6 +78,27 @@ TEST_F(AudioEngineTest, EffectsGetDistinctIdsAndStopAll) {
     EXPECT_EQ(null->getPlayedEffects().size(), 2u);
     audio->preloadEffect("pop.wav");
     EXPECT_EQ(null->getPreloadedEffects(), (std::vector<std::string>{dir() + "pop.wav"}));
+}
+
+TEST_F(AudioEngineTest, EffectsAskedForSoonLoadOneAFrameAfterThePictures) {
+    iotest::writeAll(dir() + "drop.wav", "wav");
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    engine::Texture2D* picture =
+        engine::Texture2D::createWithPixels("sheet", 2, 2, std::vector<std::uint8_t>(16));
+    cache->addTexture("sheet", picture);
+    cache->prepareSoon(picture);
+    audio->preloadEffectSoon("pop.wav");
+    audio->preloadEffectSoon("drop.wav");
+    EXPECT_TRUE(null->getPreloadedEffects().empty()); // nothing before the first frame
+    engine::Director* director = engine::Director::getInstance();
+    const std::vector<std::vector<std::string>> loadedAfter = {
+        {}, {dir() + "pop.wav"}, {dir() + "pop.wav", dir() + "drop.wav"}, {dir() + "pop.wav", dir() + "drop.wav"}};
+    for (std::size_t frame = 0; frame < loadedAfter.size(); ++frame) {
+        director->mainLoop(1.f / 60.f);
+        EXPECT_EQ(null->getPreloadedEffects(), loadedAfter[frame]) << "after frame " << frame;
+    }
+    EXPECT_FALSE(audio->preloadNextEffect());
+    engine::Director::destroyInstance();
 }
 
 TEST_F(AudioEngineTest, ALimitStopsTheOldestEffectStillSounding) {
