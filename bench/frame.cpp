@@ -198,7 +198,7 @@ int main()
         double (*over)(const Stretch&);
     };
     const Reading readings[] = {
-        {"P1 frame / its own world.Step (null renderer, shooting)", [](const Stretch& s) { return s.ownStep; }},
+        {"P1 frame / own world.Step (null renderer, shooting)", [](const Stretch& s) { return s.ownStep; }},
         {"P1 frame / bare world.Step of the board as built (null renderer, shooting)",
          [](const Stretch& s) { return s.bare; }},
     };
@@ -209,10 +209,12 @@ int main()
             double low = 0.0, high = 0.0;
             const double ratio =
                 medianOf(c->rounds, [&](const Stretch& s) { return s.frame / reading.over(s); }, &low, &high);
-            char text[160];
-            std::snprintf(text, sizeof(text), "  %s: %.1f / %.1f us = %.2f (rounds %.2f..%.2f)", c->name,
-                          medianOf(c->rounds, [](const Stretch& s) { return s.frame; }),
-                          medianOf(c->rounds, reading.over), ratio, low, high);
+            // How much of what the frame adds over the step is the tree's walk.
+            const double walk = medianOf(c->rounds, [&](const Stretch& s) { return s.draw / reading.over(s); });
+            char text[200];
+            std::snprintf(text, sizeof(text), "  %s: %.1f / %.1f us = %.2f (rounds %.2f..%.2f; the walk alone %.2f)",
+                          c->name, medianOf(c->rounds, [](const Stretch& s) { return s.frame; }),
+                          medianOf(c->rounds, reading.over), ratio, low, high, walk);
             details += text;
             worst = std::max(worst, ratio);
         }
