@@ -64,11 +64,15 @@ void BaseDialog::popUp()
     case 4:
         runAction(engine::EaseBackOut::create(grow));
         break;
-    case 5:
+    case 5: {
         engine::log("EASE_BACKINOUT");
-        runAction(engine::Sequence::create(engine::EaseBackInOut::create(grow),
-                                           engine::CallFunc::create([this] { popUpFinished(); })));
+        engine::CallFunc* finished = engine::CallFunc::create([this] {
+            engine::log("dialog: popped up, its buttons in place");
+            popUpFinished();
+        });
+        runAction(engine::Sequence::create(engine::EaseBackInOut::create(grow), finished));
         break;
+    }
     default:
         break;
     }

@@ -413,6 +413,7 @@ void GameLayer::prepareDate()
     if (m_bPause) return;
     registerTouches();
     m_bStart = true;
+    engine::log("level: intro over, the shooter takes aim");
 }
 
 void GameLayer::registerTouches()

@@ -243,6 +243,7 @@ void LevelLayer::onEnterTransitionDidFinish()
 {
     engine::Layer::onEnterTransitionDidFinish();
     g_bAllowedExit = true;
+    engine::log("level selection: shown, taking input");
 }
 
 void LevelLayer::refreshCoinLabel() { showCoins(m_pCoinNumber); }

@@ -235,6 +235,7 @@ void RoomLayer::onEnterTransitionDidFinish()
 {
     engine::Layer::onEnterTransitionDidFinish();
     g_bAllowedExit = true;
+    engine::log("story selection: shown, taking input");
 }
 
 bool RoomLayer::onTouchBegan(engine::Touch* touch)

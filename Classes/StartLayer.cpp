@@ -369,6 +369,7 @@ void StartLayer::onEnterTransitionDidFinish()
 {
     engine::Layer::onEnterTransitionDidFinish();
     g_bAllowedExit = true;
+    engine::log("title: shown, taking input");
 }
 
 bool StartLayer::onTouchBegan(engine::Touch* touch)

@@ -36,6 +36,9 @@ const int kTagOwnedCount = 7;
 // right-aligned 130 points after the coin (x 290 on the props page, x 325 on the coin page), 4 points clear of it.
 const float kCoinLabelScale = 0.8f;
 const float kCoinLabelWidth = (130.f - 4.f) / kCoinLabelScale;
+// Each page's rows slide in from the left when it is shown; only then do its buy buttons stand where they stay.
+const float kRowSlideSeconds = 0.5f;
+const int kTagRowsInPlaceNote = 1;
 
 // The text under `key` of catalogue entry `index`; empty when the entry or the key is missing.
 std::string entryText(const engine::ValueVector& list, unsigned int index, const char* key)
@@ -175,7 +178,7 @@ bool StoreLayer::init()
     scheduleUpdate();
 
     m_pCoinTable = GameTableView::create(this, engine::Size(375, 630), GameTableView::DIRECTION_VERTICAL,
-                                         GameTableView::ACTION_SLIDE_IN, 0.5f, TAG_COIN_TABLE);
+                                         GameTableView::ACTION_SLIDE_IN, kRowSlideSeconds, TAG_COIN_TABLE);
     m_pCoinTable->setDelegate(this);
     m_pCoinTable->setTouchPriority(overlay::kStoreList);
     m_pCoinTable->setPosition(engine::Vec2(52.5f, 715));
@@ -184,7 +187,7 @@ bool StoreLayer::init()
     m_pCoinTable->setTouchEnabled(false);
 
     m_pPropsTable = GameTableView::create(this, engine::Size(375, 474), GameTableView::DIRECTION_VERTICAL,
-                                          GameTableView::ACTION_SLIDE_IN, 0.5f, TAG_PROPS_TABLE);
+                                          GameTableView::ACTION_SLIDE_IN, kRowSlideSeconds, TAG_PROPS_TABLE);
     m_pPropsTable->setDelegate(this);
     m_pPropsTable->setTouchPriority(overlay::kStoreList);
     m_pPropsTable->setPosition(engine::Vec2(52.5f, 674));
@@ -232,6 +235,7 @@ void StoreLayer::showPropsPage()
     m_pPropsTab->setVisible(false);
     m_pStoreBackground->setVisible(true);
     m_bPropsPage = true;
+    noteRowsInPlace();
 }
 
 void StoreLayer::showCoinPage()
@@ -241,6 +245,18 @@ void StoreLayer::showCoinPage()
     m_pPropsTab->setVisible(true);
     m_pStoreBackground->setVisible(false);
     m_bPropsPage = false;
+    noteRowsInPlace();
+}
+
+void StoreLayer::noteRowsInPlace()
+{
+    // A page shown again before its rows are in says so once, when they are.
+    stopActionByTag(kTagRowsInPlaceNote);
+    engine::Action* note = engine::Sequence::create(
+        engine::DelayTime::create(kRowSlideSeconds),
+        engine::CallFunc::create([this] { engine::log("store: %s page in place", m_bPropsPage ? "props" : "coin"); }));
+    note->setTag(kTagRowsInPlaceNote);
+    runAction(note);
 }
 
 engine::Size StoreLayer::cellSizeForTable(GameTableView* table)
@@ -443,5 +459,6 @@ void StoreLayer::finishedAction()
     else if (getParent())
         engine::log("store: closed over a screen that does not track it (%s)",
                     m_eLayerType == LAYER_LEVEL ? "level" : "room");
+    engine::log("store: closed by its back button");
     TouchGuard::closeOverlay(this);
 }

@@ -95,6 +95,8 @@ protected:
     void initMenu();
     void showPropsPage();
     void showCoinPage();
+    // Logs "store: coin page in place" (or props) once the shown page's rows have slid in and take taps.
+    void noteRowsInPlace();
     void showNoCoinDialog();
     void closeNoCoinDialog();
 
