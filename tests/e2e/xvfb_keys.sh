@@ -14,41 +14,26 @@ one_shot_package "$package" "$levelc" "$fixture"
 start_xvfb
 # As in the click test: the window process is checked for everything but leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-SDL_AUDIODRIVER=dummy "$exe" --assets "$work/package" --data-dir "$work/data" --log "$work/run.log" >"$work/out.txt" 2>&1 &
+game_log=$work/run.log
+SDL_AUDIODRIVER=dummy "$exe" --assets "$work/package" --data-dir "$work/data" --log "$game_log" >"$work/run.out" 2>&1 &
 app=$!
 
-wait_for_window "$app" 20 || fail "the window did not appear"
-wait_for_log "$work/run.log" "initData" 20 || fail "the logo scene did not load the inventory"
-# Every button pressed logs its sound. Return until the next one is pressed: while the logo shows or a screen
-# fades in, Return finds no button, and the first Return on a screen only shows the ring.
-pressed() { grep -c "effect button" "$work/run.log" 2>/dev/null; }
-press_until() {
-  local i
-  for i in $(seq 40); do
-    xdotool key --window "$window" Return
-    sleep 0.5
-    [ "$(pressed)" -ge "$1" ] && return 0
-  done
-  return 1
-}
-press_until 1 || fail "Return did not press Play"
-press_until 2 || fail "Return did not open the first story"
-press_until 3 || fail "Return did not start level 1"
-wait_for_log "$work/run.log" "m_dMaxCol = 2" 20 || fail "Return did not start the test level"
-# Space until the level is won; during the intro the shooter keeps its keys to itself.
-won=""
-for _ in $(seq 20); do
-  xdotool key --window "$window" space
-  if wait_for_log "$work/run.log" "effect victory" 2; then won=yes; break; fi
-done
-[ -n "$won" ] || fail "Space did not win the level"
+wait_for_window
+# Every button pressed logs its sound. The first Return on a screen may only show the focus ring, so each screen
+# gets Return until its button is pressed; one more lands in the fade to the next screen, or shows its ring.
+expect_log "title: shown, taking input" 1 "the title did not show"
+press_until Return "effect button" 1 "Return did not press Play"
+expect_log "story selection: shown, taking input" 1 "Play did not lead to the story selection"
+press_until Return "effect button" 2 "Return did not open the first story"
+expect_log "level selection: shown, taking input" 1 "the first story did not open"
+press_until Return "effect button" 3 "Return did not start level 1"
+expect_log "m_dMaxCol = 2" 1 "Return did not start the test level"
+# During the intro the shooter keeps its keys to itself.
+expect_log "level: intro over, the shooter takes aim" 1 "the level's intro did not end"
+press_until space "effect shoot" 1 "Space did not shoot"
+expect_log "effect victory" 1 "the shot did not win the level"
 
 # Told to end (SDL makes the signal a quit). Whether the win's star was saved hangs on how many animals the
 # real-time frames caught, so the headless tests look after the saves.
-kill -TERM "$app"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the game did not end when told to"
-wait "$app"; status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_game
 echo "won the first level with the keyboard alone"

@@ -15,55 +15,49 @@ export SDL_AUDIODRIVER=dummy
 # The X11 and D-Bus libraries a window loads leave blocks behind that no suppression can name (see xvfb_click.sh).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Closing the window the way a desktop does (SDL turns SIGTERM into a quit), then waiting for a clean exit.
-close_and_wait() {
-  kill -TERM "$app"
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  wait "$app"; local status=$?
-  app=""
-  [ "$status" -eq 0 ] || { echo "FAIL: the window exited with $status"; cat "$work"/*.out; exit 1; }
-}
-
+game_log=$work/window.log
 "$exe" --assets "$package" --data-dir "$work/data" --start level --story 1 --level 1 --record "$work/window.txt" \
-  --state "$work/window.json" --log "$work/window.log" >"$work/window.out" 2>&1 &
+  --state "$work/window.json" --log "$game_log" >"$work/window.out" 2>&1 &
 app=$!
-wait_for_window "$app" 10 || { echo "FAIL: the window did not appear"; cat "$work/window.out"; exit 1; }
-# The intro takes 2.8 s of game time; shoot after it.
-sleep 3.5
+wait_for_window
+expect_log "level: intro over, the shooter takes aim" 1 "the level's intro did not end"
+# Each tap once the shot before it has left: a release made while a shot flies waits for it to land, and a
+# second one would take its place.
+shots=0
 for target in "250 600" "140 620" "370 640"; do
   tap $target
-  sleep 1.2
+  shots=$((shots + 1))
+  expect_log "effect shoot" "$shots" "tap $shots did not shoot"
 done
-close_and_wait
+close_game
 
 downs=$(grep -c " down " "$work/window.txt")
-[ "$downs" -eq 3 ] || { echo "FAIL: recorded $downs presses, not 3"; cat "$work/window.txt"; exit 1; }
-grep -q '"remainBubble":56' "$work/window.json" || { echo "FAIL: the shots did not leave"; cat "$work/window.json"; exit 1; }
+[ "$downs" -eq 3 ] || fail "recorded $downs presses, not 3: $(cat "$work/window.txt")"
+grep -q '"remainBubble":56' "$work/window.json" || fail "the shots did not leave: $(cat "$work/window.json")"
 
-"$exe" --headless --assets "$package" --replay "$work/window.txt" --state "$work/replayed.json" 2>"$work/replayed.err"
-cmp -s "$work/window.json" "$work/replayed.json" || {
-  echo "FAIL: the headless replay ended elsewhere"; cat "$work/window.txt" "$work/window.json" "$work/replayed.json"
-  exit 1
-}
+"$exe" --headless --assets "$package" --replay "$work/window.txt" --state "$work/replayed.json" 2>"$work/replayed.out"
+cmp -s "$work/window.json" "$work/replayed.json" ||
+  fail "the headless replay ended elsewhere: $(cat "$work/window.txt" "$work/window.json" "$work/replayed.json")"
 
 # In a window the replay plays at real speed; recorded again, it is the same input at the same times.
 end=$(awk '/^# end / { print $3 }' "$work/window.txt")
+game_log=$work/again.log
 "$exe" --assets "$package" --data-dir "$work/data2" --replay "$work/window.txt" --record "$work/again.txt" \
-  --log "$work/again.log" >"$work/again.out" 2>&1 &
+  --log "$game_log" >"$work/again.out" 2>&1 &
 app=$!
-started=$(date +%s.%N)
-for _ in $(seq 300); do
-  [ -s "$work/again.txt" ] && [ "$(grep -c " up " "$work/again.txt")" -eq 3 ] && break
+started=$(deadline 0)
+# The recording is written as it goes: the third release is the replay's last input.
+until_by=$(deadline $((wait_seconds + ${end%.*})))
+until [ "$(grep -c " up " "$work/again.txt" 2>/dev/null)" = 3 ]; do
+  before "$until_by" || fail "the window replay did not reach its third release"
   sleep 0.1
 done
-elapsed=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
-close_and_wait
-diff <(grep -v '^#' "$work/window.txt") <(grep -v '^#' "$work/again.txt") >"$work/diff.txt" || {
-  echo "FAIL: the window replay gave other input"; cat "$work/diff.txt"; exit 1
-}
+elapsed=$(awk -v a="$started" -v b="$(deadline 0)" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
+close_game
+diff <(grep -v '^#' "$work/window.txt") <(grep -v '^#' "$work/again.txt") >"$work/diff.out" ||
+  fail "the window replay gave other input"
 # The last release comes near the end of the recording: not long before in wall time.
-awk -v e="$elapsed" -v end="$end" 'BEGIN { exit !(e > end - 2.5) }' || {
-  echo "FAIL: the window replay ran ahead of real time ($elapsed s for a $end s recording)"; exit 1
-}
+awk -v e="$elapsed" -v end="$end" 'BEGIN { exit !(e > end - 2.5) }' ||
+  fail "the window replay ran ahead of real time ($elapsed s for a $end s recording)"
 echo "window recording of $downs shots replayed headless and in a window (${elapsed} s for ${end} s)"
 exit 0

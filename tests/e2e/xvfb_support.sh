@@ -1,5 +1,23 @@
-# Sourced by the window tests: a scratch folder, a virtual X screen, the game's window on it, and taps in design
-# points. The caller keeps the process id of the game it starts in `app`.
+# Sourced by the window tests: a scratch folder, a virtual X screen, the game's window on it, waits on what the
+# game logs, and taps in design points. The caller keeps the process id of the game it starts in `app` and the
+# path of its log (--log) in `game_log`.
+#
+# The tests run beside the rest of the suite, on CI on two cores, where a screen may take many times its own
+# length to come. So nothing here sleeps for a screen: each step waits for the line the game logs once it is
+# ready for the step, and every wait is bounded generously, so a slow machine makes a test slower, never failing.
+
+# How long any one step may take before the test gives up.
+wait_seconds=60
+
+# deadline [SECONDS]: prints the wall-clock time (in microseconds) SECONDS (wait_seconds) from now, for `before`.
+deadline() {
+  echo $((${EPOCHREALTIME//[.,]/} + ${1:-$wait_seconds} * 1000000))
+}
+
+# before DEADLINE: true until the wall clock passes DEADLINE.
+before() {
+  [ "${EPOCHREALTIME//[.,]/}" -lt "$1" ]
+}
 
 # Exits 77 (skipped) unless every named tool is installed.
 need_tools() {
@@ -24,11 +42,15 @@ cleanup_work_folder() {
   rm -rf "$work"
 }
 
-# fail REASON: says why, shows the game's log and output from the scratch folder, and exits 1.
+# fail REASON: says why, shows every log and output of the scratch folder (the game's, the X server's), exits 1.
 fail() {
   echo "FAIL: $*"
-  echo "--- game log"; cat "$work/run.log" 2>/dev/null
-  echo "--- output"; cat "$work/out.txt" 2>/dev/null
+  local file
+  for file in "$work"/*.log "$work"/*.out; do
+    [ -f "$file" ] || continue
+    echo "--- ${file##*/}"
+    cat "$file"
+  done
   exit 1
 }
 
@@ -40,52 +62,123 @@ one_shot_package() {
   "$2" compile "$3" "$work/package/LevelData/Forest/Forest_1.xml" || fail "cannot compile the test level"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. Sets `xvfb` to its process id.
+# Starts Xvfb on a free display, exports DISPLAY and waits until the display takes clients. Sets `xvfb` to its
+# process id.
 start_xvfb() {
-  # Xvfb picks a free display itself and writes its number to the given descriptor.
+  # Xvfb picks a free display itself and writes its number to the given descriptor once it listens.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  if [ ! -s "$work/display" ]; then
-    echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-  fi
+  local end
+  end=$(deadline)
+  until [ -s "$work/display" ]; do
+    kill -0 "$xvfb" 2>/dev/null && before "$end" || fail "Xvfb did not start"
+    sleep 0.1
+  done
   export DISPLAY=":$(head -n 1 "$work/display")"
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  until xdotool getmouselocation >/dev/null 2>&1; do
+    before "$end" || fail "Xvfb took no client"
+    sleep 0.1
+  done
   unset SDL_VIDEODRIVER
 }
 
-# wait_for_log FILE TEXT SECONDS: true once FILE has a line containing TEXT.
-wait_for_log() {
-  local i
-  for i in $(seq $(($3 * 10))); do
-    grep -qF -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
+# count_log TEXT: how many lines of the game's log contain TEXT.
+count_log() {
+  local n
+  n=$(grep -cF -- "$1" "$game_log" 2>/dev/null)
+  echo "${n:-0}"
 }
 
-# wait_for_window PID SECONDS: sets `window` to the id of the window process PID mapped. (By process, not by
+# wait_for_log TEXT [COUNT [SECONDS]]: true once the game's log has COUNT (1) lines containing TEXT; false after
+# SECONDS (wait_seconds), or at once when the game has ended without writing them.
+wait_for_log() {
+  local count=${2:-1} end
+  end=$(deadline "${3:-$wait_seconds}")
+  while :; do
+    [ "$(count_log "$1")" -ge "$count" ] && return 0
+    if ! kill -0 "$app" 2>/dev/null; then
+      # Ended: what it wrote last may have come after the count above.
+      [ "$(count_log "$1")" -ge "$count" ]
+      return
+    fi
+    before "$end" || return 1
+    sleep 0.1
+  done
+}
+
+# expect_log TEXT COUNT REASON: waits for the COUNTth line containing TEXT, or fails with REASON.
+expect_log() {
+  wait_for_log "$1" "$2" || fail "$3"
+}
+
+# press_until KEY TEXT COUNT REASON: presses KEY until the game's log has COUNT lines containing TEXT, or fails
+# with REASON. For keys whose first press may only show the focus ring: a press more than needed must be
+# harmless where the test uses this.
+press_until() {
+  local end
+  end=$(deadline)
+  while [ "$(count_log "$2")" -lt "$3" ]; do
+    kill -0 "$app" 2>/dev/null && before "$end" || fail "$4"
+    press "$1"
+    wait_for_log "$2" "$3" 1
+  done
+}
+
+# wait_for_window: sets `window` to the id of the window the game (`app`) mapped, or fails. (By process, not by
 # title: a process in a UTF-8 locale, such as a JVM, gets a title xdotool cannot read.)
 wait_for_window() {
-  window=""
-  for _ in $(seq $(($2 * 10))); do
-    window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+  local end
+  end=$(deadline)
+  while :; do
+    window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)
     [ -n "$window" ] && return 0
-    sleep 0.1
+    kill -0 "$app" 2>/dev/null || fail "the game ended before its window appeared"
+    before "$end" || fail "the window did not appear in $wait_seconds s"
+    sleep 0.2
   done
-  return 1
 }
 
-# tap X Y: presses and releases the mouse at design point (X, Y), origin bottom left, through the letter-box of
-# the window's inside. Sets `px` and `py` to the window pixel.
-tap() {
+# wait_for_exit [REASON]: waits for the game to end and sets `status` to its exit status, or fails with REASON.
+wait_for_exit() {
+  local end
+  end=$(deadline)
+  while kill -0 "$app" 2>/dev/null; do
+    before "$end" || fail "${1:-the game did not end} in $wait_seconds s"
+    sleep 0.1
+  done
+  wait "$app"
+  status=$?
+  app=""
+}
+
+# close_game: tells the game to end as a desktop closing its window does (SDL makes SIGTERM a quit) and expects
+# a clean exit.
+close_game() {
+  kill -TERM "$app"
+  wait_for_exit "the game did not end when told to"
+  [ "$status" -eq 0 ] || fail "the game exited with status $status when told to end"
+}
+
+# design_to_pixel X Y: prints the window pixel of design point (X, Y), origin bottom left, through the
+# letter-box of the window's inside.
+design_to_pixel() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
     s = w / 540; if (h / 960 < s) s = h / 960
-    printf "%d %d\n", (w - 540 * s) / 2 + x * s, (h - 960 * s) / 2 + (960 - y) * s }')
+    printf "%d %d\n", (w - 540 * s) / 2 + x * s, (h - 960 * s) / 2 + (960 - y) * s }'
+}
+
+# tap X Y: presses and releases the mouse at design point (X, Y). Sets `px` and `py` to the window pixel.
+tap() {
+  read -r px py < <(design_to_pixel "$1" "$2")
   xdotool mousemove --window "$window" "$px" "$py"
   sleep 0.1
   xdotool mousedown 1
   sleep 0.1
   xdotool mouseup 1
+}
+
+# press KEY: presses and releases KEY (xdotool's names) in the window.
+press() {
+  xdotool key --window "$window" "$1"
 }
