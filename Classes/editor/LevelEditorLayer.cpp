@@ -121,6 +121,12 @@ bool LevelEditorLayer::init()
     return true;
 }
 
+void LevelEditorLayer::onEnterTransitionDidFinish()
+{
+    engine::Layer::onEnterTransitionDidFinish();
+    engine::log("level editor: shown, taking input");
+}
+
 engine::MenuItemSprite* LevelEditorLayer::addTool(engine::Node* menu, const char* frame, const engine::Vec2& position,
                                                   void (LevelEditorLayer::*handler)(engine::Ref*))
 {

@@ -35,6 +35,8 @@ public:
     static LevelEditorLayer* create(const std::string& path, const std::string& levelc);
 
     bool init() override;
+    // Logs that the editor takes input: when it starts, and back from a play-test.
+    void onEnterTransitionDidFinish() override;
 
     // The tools, as their buttons work them.
     void undoCallback(engine::Ref* sender);
