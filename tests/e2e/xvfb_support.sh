@@ -89,39 +89,55 @@ count_log() {
   echo "${n:-0}"
 }
 
-# wait_for_log TEXT [COUNT [SECONDS]]: true once the game's log has COUNT (1) lines containing TEXT; false after
-# SECONDS (wait_seconds), or at once when the game has ended without writing them.
-wait_for_log() {
-  local count=${2:-1} end
-  end=$(deadline "${3:-$wait_seconds}")
-  while :; do
-    [ "$(count_log "$1")" -ge "$count" ] && return 0
+# has_log TEXT [COUNT]: true when the game's log has COUNT (1) lines containing TEXT.
+has_log() {
+  [ "$(count_log "$1")" -ge "${2:-1}" ]
+}
+
+# wait_until REASON COMMAND...: runs COMMAND until it succeeds, or fails with REASON after wait_seconds, or at
+# once when the game has ended without it succeeding.
+wait_until() {
+  local reason=$1 end
+  shift
+  end=$(deadline)
+  until "$@"; do
     if ! kill -0 "$app" 2>/dev/null; then
-      # Ended: what it wrote last may have come after the count above.
-      [ "$(count_log "$1")" -ge "$count" ]
-      return
+      # Ended: what it wrote last may have come after the look above.
+      "$@" && return 0
+      fail "$reason (the game has ended)"
     fi
-    before "$end" || return 1
+    before "$end" || fail "$reason (nothing for $wait_seconds s)"
     sleep 0.1
   done
 }
 
 # expect_log TEXT COUNT REASON: waits for the COUNTth line containing TEXT, or fails with REASON.
 expect_log() {
-  wait_for_log "$1" "$2" || fail "$3"
+  wait_until "$3" has_log "$1" "$2"
 }
 
+# The focus ring's line for a key that found a button the player had not seen yet and only showed it.
+only_shown="FocusNavigator: the key only showed the focus"
+
 # press_until KEY TEXT COUNT REASON: presses KEY until the game's log has COUNT lines containing TEXT, or fails
-# with REASON. For keys whose first press may only show the focus ring: a press more than needed must be
-# harmless where the test uses this.
+# with REASON. For keys on menu screens, where a key may only show the focus ring (the first key of the game,
+# the first on a screen that has just come): each press waits for its answer, the pressed button's TEXT or the
+# ring's line, and only the ring's line is pressed on again, so no press lands on the next screen.
 press_until() {
-  local end
-  end=$(deadline)
-  while [ "$(count_log "$2")" -lt "$3" ]; do
-    kill -0 "$app" 2>/dev/null && before "$end" || fail "$4"
+  local shown presses=0
+  until has_log "$2" "$3"; do
+    # One press shows the ring and the next presses; a third would be a ring that never lets a key through.
+    presses=$((presses + 1))
+    [ "$presses" -le 2 ] || fail "$4 (the key only ever showed the focus)"
+    shown=$(count_log "$only_shown")
     press "$1"
-    wait_for_log "$2" "$3" 1
+    wait_until "$4" answered "$2" "$3" $((shown + 1))
   done
+}
+
+# answered TEXT COUNT SHOWN: the key press_until sent got its answer.
+answered() {
+  has_log "$1" "$2" || has_log "$only_shown" "$3"
 }
 
 # wait_for_window: sets `window` to the id of the window the game (`app`) mapped, or fails. (By process, not by

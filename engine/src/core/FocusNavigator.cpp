@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/Focusable.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -186,8 +187,12 @@ bool FocusNavigator::handle(const InputEvent& event)
     Focusable* target = dynamic_cast<Focusable*>(keep.get());
     if (target->onFocusedInput(event)) return true;
     if (event.move == FocusMove::None) return false;
-    // A focus the player has not seen yet is only shown.
-    if (!wasFocusSeen()) return true;
+    // A focus the player has not seen yet is only shown, and the log says so: a key that showed the ring is told
+    // apart from one that reached nothing.
+    if (!wasFocusSeen()) {
+        log("FocusNavigator: the key only showed the focus");
+        return true;
+    }
     if (event.move == FocusMove::Activate)
         target->activateFocused();
     else

@@ -4,6 +4,7 @@
 #include "engine/FocusNavigator.h"
 #include "engine/Focusable.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Renderer.h"
@@ -198,13 +199,17 @@ TEST_F(FocusTest, TheRingShowsFromAKeyAndHidesAtATouchAndAHiddenFocusIsOnlyShown
     EXPECT_FALSE(focus()->isRingShown());
     const std::size_t bare = director()->getRenderer()->getStats().quads;
 
+    LogCapture capture;
     press(KeyCode::Enter);
     EXPECT_TRUE(focus()->isRingShown());
     EXPECT_TRUE(journal.empty()) << "the first key shows where the focus is and presses nothing";
+    EXPECT_TRUE(capture.contains("FocusNavigator: the key only showed the focus")) << "and says so";
     EXPECT_GT(director()->getRenderer()->getStats().quads, bare) << "the ring is drawn";
     EXPECT_EQ(focus()->getFocusRect(), Rect(60, 460, 80, 40));
+    capture.clear();
     press(KeyCode::Right);
     EXPECT_EQ(focused(), "right");
+    EXPECT_FALSE(capture.contains("only showed")) << "a key that moves the focus says nothing";
 
     director()->pushTouchEvent(TouchPhase::Began, 0, Vec2(10, 10));
     director()->pushTouchEvent(TouchPhase::Ended, 0, Vec2(10, 10));
