@@ -40,24 +40,24 @@ cmp -s "$work/window.json" "$work/replayed.json" ||
   fail "the headless replay ended elsewhere: $(cat "$work/window.txt" "$work/window.json" "$work/replayed.json")"
 
 # In a window the replay plays at real speed; recorded again, it is the same input at the same times.
-end=$(awk '/^# end / { print $3 }' "$work/window.txt")
+last_up=$(awk '$2 == "up" { t = $1 } END { print t }' "$work/window.txt")
 game_log=$work/again.log
+started=$(deadline 0)
 "$exe" --assets "$package" --data-dir "$work/data2" --replay "$work/window.txt" --record "$work/again.txt" \
   --log "$game_log" >"$work/again.out" 2>&1 &
 app=$!
-started=$(deadline 0)
 # The recording is written as it goes: the third release is the replay's last input.
-until_by=$(deadline $((wait_seconds + ${end%.*})))
-until [ "$(grep -c " up " "$work/again.txt" 2>/dev/null)" = 3 ]; do
-  before "$until_by" || fail "the window replay did not reach its third release"
-  sleep 0.1
-done
+released_three_times() { [ "$(grep -c " up " "$work/again.txt" 2>/dev/null)" = 3 ]; }
+wait_for_window
+wait_until "the window replay did not reach its third release" released_three_times
 elapsed=$(awk -v a="$started" -v b="$(deadline 0)" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
 close_game
 diff <(grep -v '^#' "$work/window.txt") <(grep -v '^#' "$work/again.txt") >"$work/diff.out" ||
   fail "the window replay gave other input"
-# The last release comes near the end of the recording: not long before in wall time.
-awk -v e="$elapsed" -v end="$end" 'BEGIN { exit !(e > end - 2.5) }' ||
-  fail "the window replay ran ahead of real time ($elapsed s for a $end s recording)"
-echo "window recording of $downs shots replayed headless and in a window (${elapsed} s for ${end} s)"
+# Game time does not run ahead of the wall clock (by more than the first frame), however slow the machine: the
+# third release cannot come before its game time has passed since the start. Played as fast as it could go, the
+# replay would be there in a fraction of that.
+awk -v e="$elapsed" -v t="$last_up" 'BEGIN { exit !(e > t - 0.5) }' ||
+  fail "the window replay ran ahead of real time (its last release after $elapsed s, at game time $last_up s)"
+echo "window recording of $downs shots replayed headless and in a window (last release after ${elapsed} s, at ${last_up} s)"
 exit 0
