@@ -3,7 +3,7 @@
 # SDL_main on a thread of its own as SDL's activity does, and xdotool plays through the window like a player:
 # title, story selection, the store's coin page (a purchase the test's payment service approves from another
 # thread), the first level to a win, back to the title and the back key, which hands over to the shell's exit.
-# Then the saved files must hold the bought coins once and the won level's star.
+# Then the saved files must hold the bought coins once and the won level's stars.
 # Each tap waits for the line the game logs once the screen it is meant for takes input.
 # Usage: phone_window.sh JAVA CLASSES LIBRARY SHIM PACKAGE LEVELC FIXTURE_LEVEL
 # Exits 77 (skipped) where Xvfb, xdotool or sqlite3 is missing.
@@ -65,6 +65,10 @@ grep -q "WARNING" "$work/run.out" && fail "the VM's JNI checks warned"
 coin=$(sqlite3 "$work/data/UserData.db" "SELECT coin FROM T_UserData WHERE id = 0")
 [ "$coin" = 600 ] || fail "the database holds $coin coins, not 300 + 300"
 grep -q 'key="num" value="600"' "$work/data/UserDefault.xml" || fail "the settings do not hold 600 coins"
-# The won level's star, in the first story's list of the progress file.
-tr -d ' \n' <"$work/data/levelConfig.xml" | grep -q '<storyid="1"><item>1</item>' || fail "the win was not saved"
-echo "won the level and bought 300 coins through the shipped library"
+# The won level's stars, in the first story's list of the progress file. They hang on how many of the falling
+# animals the catch slots took, which the real-time frames and the clock's random numbers decide: the test holds
+# the file to the stars the game gave (a win of no star saves none).
+stars=$(sed -n 's/.*starNum: \([0-9]\).*/\1/p' "$game_log" | tail -n 1)
+saved=$(tr -d ' \n' <"$work/data/levelConfig.xml" 2>/dev/null | sed -n 's/.*<storyid="1"><item>\([0-9]\)<.*/\1/p')
+[ "${saved:-0}" = "${stars:-0}" ] || fail "the win gave ${stars:-0} star(s), the progress file holds ${saved:-none}"
+echo "won the level (${stars:-0} star(s)) and bought 300 coins through the shipped library"
