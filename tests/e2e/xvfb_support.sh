@@ -65,8 +65,10 @@ one_shot_package() {
 # Starts Xvfb on a free display, exports DISPLAY and waits until the display takes clients. Sets `xvfb` to its
 # process id.
 start_xvfb() {
-  # Xvfb picks a free display itself and writes its number to the given descriptor once it listens.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a display no other server holds and writes its number to the given descriptor once it listens.
+  # By default an X server starts over each time its last client leaves, and turns away a client that comes
+  # meanwhile: on a loaded machine the game, started just after the check below, now and then found no X.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   local end
   end=$(deadline)
@@ -79,7 +81,9 @@ start_xvfb() {
     before "$end" || fail "Xvfb took no client"
     sleep 0.1
   done
-  unset SDL_VIDEODRIVER
+  # Only X: without it SDL would go on to another video driver, and the game would play on a screen of its own
+  # that no test sees.
+  export SDL_VIDEODRIVER=x11
 }
 
 # count_log TEXT: how many lines of the game's log contain TEXT.
@@ -149,6 +153,7 @@ wait_for_window() {
     window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)
     [ -n "$window" ] && return 0
     kill -0 "$app" 2>/dev/null || fail "the game ended before its window appeared"
+    kill -0 "$xvfb" 2>/dev/null || fail "the X server ended before the game's window appeared"
     before "$end" || fail "the window did not appear in $wait_seconds s"
     sleep 0.2
   done
