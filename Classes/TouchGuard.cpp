@@ -2,6 +2,7 @@
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
 #include "engine/RefPtr.h"
 
 TouchGuard* TouchGuard::create(int priority)
@@ -57,6 +58,7 @@ void TouchGuard::onTouchCancelled(engine::Touch* touch)
 void TouchGuard::lapse()
 {
     m_bLapsed = true;
+    engine::log("touch guard: lapsed, the screen under the closed overlay takes touches again");
     if (m_dHeld > 0) return;
     engine::RefPtr<TouchGuard> keep(this);
     removeFromParent();

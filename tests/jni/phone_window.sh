@@ -37,6 +37,8 @@ expect_log "Jni pay" 1 "the purchase did not reach PayZuno.payjni"
 expect_log "pay ok" 1 "the payment service's answer did not reach the game"
 tap 460 72                               # Back: the store closes over the story selection
 expect_log "store: closed by its back button" 1 "Back did not close the store"
+# A closed overlay leaves a guard that takes the touches of the next moment, a double tap's second tap.
+expect_log "touch guard: lapsed" 1 "the story selection did not take touches again after the store"
 tap 270 510                              # Forest
 expect_log "$levels" 1 "Forest did not open the level selection"
 tap 122 650                              # level 1

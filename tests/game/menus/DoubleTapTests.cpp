@@ -6,6 +6,7 @@
 #include "SceneSupport.h"
 #include "StartLayer.h"
 #include "StoreLayer.h"
+#include "TouchGuard.h"
 #include "XmlManager.h"
 
 #include "engine/FileUtils.h"
@@ -167,12 +168,15 @@ TEST_F(DoubleTaps, TheStoreClosesOnceAndTheScreensBackUnderItsBackStaysPut)
             covers = covers || onScreen(button(child, i)).containsPoint(middle(back));
     ASSERT_TRUE(covers);
 
+    engine::LogCapture log;
     doubleTap(middle(back));
 
     EXPECT_EQ(acted, 1);
     EXPECT_EQ(room->getChildByTag(RoomLayer::kStoreTag), nullptr);
     EXPECT_FALSE(room->m_bStoreOpen);
     EXPECT_FALSE(fading()) << "the story selection's Back took the second tap";
+    runSeconds(TouchGuard::kAfterCloseSeconds);
+    EXPECT_TRUE(log.contains("touch guard: lapsed")) << "the log says when the story selection takes taps again";
 }
 
 TEST_F(DoubleTaps, TheNoCoinDialogClosesOnceAndThePageUnderItBuysNothing)
