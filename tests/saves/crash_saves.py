@@ -80,10 +80,17 @@ def main():
 
         # The leak checker cannot work under ptrace; the runs that are not traced keep it.
         traced = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+        # A kill point is the n-th call of a syscall, so every traced run must make the same calls. With the
+        # address space laid out at random, the sanitizer's start-up read of its memory map takes a read more or
+        # less now and then (neighbouring mappings merge or not), shifting every later read; a fixed layout
+        # keeps the count.
+        strace = [strace]
+        if shutil.which("setarch"):
+            strace = ["setarch", "-R"] + strace
         recorded = savetest.copy_data(base, scratch, "recorded")
         trace = os.path.join(scratch, "trace.txt")
         code, log, _ = game.run(recorded, script, seconds, extra,
-                                prefix=[strace, "-f", "-qq", "-y", "-s", "64", "-o", trace, "-e", "trace=" + TRACED],
+                                prefix=strace + ["-f", "-qq", "-y", "-s", "64", "-o", trace, "-e", "trace=" + TRACED],
                                 env=traced)
         if code != 0 or marker not in log:
             print("crash_saves: the recorded run did not save (%s):\n%s" % (code, log))
@@ -105,8 +112,8 @@ def main():
         for n, (name, ordinal, text) in enumerate(points):
             data = savetest.copy_data(base, scratch, "kill%d" % n)
             code, _, _ = game.run(data, script, seconds, extra,
-                                  prefix=[strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + name,
-                                          "-e", "inject=%s:signal=SIGKILL:when=%d" % (name, ordinal)],
+                                  prefix=strace + ["-f", "-qq", "-o", "/dev/null", "-e", "trace=" + name,
+                                                  "-e", "inject=%s:signal=SIGKILL:when=%d" % (name, ordinal)],
                                   env=traced)
             problems = [] if code in (-9, 128 + 9) else ["the run was not killed there (exit %s)" % code]
             problems += savetest.check_next_start(game, data, allowed_progress, allowed_inventory, allowed_bests)
